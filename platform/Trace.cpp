@@ -19,6 +19,11 @@ void trace(std::string_view source, int line, std::string_view text,
     std::fputc('\n', stderr);
 }
 
+void logLine(uint32_t sinceStartMs, std::string_view text) {
+    std::fprintf(stderr, "[%7u ms] %.*s\n", sinceStartMs, static_cast<int>(text.size()),
+                 text.data());
+}
+
 void traceAndShow(MessageBoxes& boxes, std::string_view source, int line, std::string_view text,
                   std::string_view platformError) {
     trace(source, line, text, platformError);

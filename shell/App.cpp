@@ -108,7 +108,13 @@ App::App()
                             .serverOnly = [this] { return session_.serverOnly != 0; },
                             .closeServer = [this] { net_.closeHostSession(); },
                             .sendJoinRequest = [this] { net_.sendJoinRequest(); },
-                            .sendSyncRequest = [this] { net_.sendSyncRequest(); }}),
+                            .sendSyncRequest = [this] { net_.sendSyncRequest(); },
+                            .stageLoaded =
+                                [this](int stage, uint32_t ms) {
+                                    logLine(clock_.now() - startedAt_,
+                                            "loading stage " + std::to_string(stage) + " done in " +
+                                                std::to_string(ms) + " ms");
+                                }}),
       net_({game_, session_, sessionInfo_, data_, clock_, random_, world_, *boxes_, log_, loading_,
             [this] { drawLoadingBackdrop(); }}),
       chat_(game_, textInput_, world_.router), keys_(game_, chat_, random_, *this, world_.router),
@@ -665,6 +671,10 @@ void App::drawFrame() {
     case AppState::Title:
         frame.helpLine = title_.helpLine();
         frame.drawTitleFrame();
+        if (!titleLogged_) {
+            logLine(clock_.now() - startedAt_, "title shown");
+            titleLogged_ = true;
+        }
         break;
     case AppState::Quit:
         break;

@@ -140,6 +140,9 @@ private:
     void lookChanged(uint8_t slot) override;
 
     SystemClock clock_;
+    // For the start-up times in the log.
+    uint32_t startedAt_ = clock_.now();
+    bool titleLogged_ = false;
     std::unique_ptr<MessageBoxes> boxes_;
     Random random_;
     DataLoader data_;

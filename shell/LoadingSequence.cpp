@@ -119,6 +119,8 @@ void LoadingSequence::runStep() {
         // A dedicated host loads nothing after step 4 (no voices in stage 1).
         if (stepIndex_ == 5 && call(links_.serverOnly))
             stepIndex_ = lastStep() + 1;
+        if (stepIndex_ > lastStep() && links_.stageLoaded)
+            links_.stageLoaded(game_.loadStage, clock_.now() - loadStartTime_);
     }
     if (game_.practiceMode == 1 || game_.syncDone == 1 || call(links_.serverOnly))
         ++subProgress_;

@@ -20,6 +20,8 @@ struct LoadingLinks {
     std::function<void()> sendJoinRequest; // game message 10
     std::function<void()> sendSyncRequest; // game message 20
     std::function<void()> backToTitle;     // the title screen's back-from-dialog flag
+    // A stage has loaded its last piece: which, and the ms since its run started.
+    std::function<void(int stage, uint32_t ms)> stageLoaded;
 };
 
 // The "GAMEINITLOAD" dialog without its window: runs the stage named by Game::loadStage one

@@ -335,3 +335,21 @@ TEST(LoadingSequence, EveryGameLoadsItsMapWhileTheProgramStartRunsOnce) {
     EXPECT_EQ(r.log.loaded.back(), "Map\\Fort.x");
     EXPECT_EQ(r.game.loadDone[2], 1);
 }
+
+TEST(LoadingSequence, EachStageThatLoadsReportsHowLongItTookAndASkippedOneNothing) {
+    Rig r;
+    std::vector<std::pair<int, uint32_t>> loaded;
+    r.links.stageLoaded = [&loaded](int stage, uint32_t ms) { loaded.emplace_back(stage, ms); };
+    r.make();
+    for (int stage : {0, 1, 2}) {
+        const uint32_t opened = r.clock.now();
+        ASSERT_EQ(r.runStage(stage), LoadingSequence::Result::Done);
+        ASSERT_EQ(loaded.size(), static_cast<size_t>(stage + 1));
+        EXPECT_EQ(loaded.back().first, stage);
+        // The last piece loads one tick before the dialog closes.
+        EXPECT_EQ(loaded.back().second, r.clock.now() - r.seq->timerMs() - opened);
+    }
+    EXPECT_GT(loaded[0].second, 0u);
+    ASSERT_EQ(r.runStage(0), LoadingSequence::Result::Done);
+    EXPECT_EQ(loaded.size(), 3u) << "the program start, done once, is not loaded again";
+}

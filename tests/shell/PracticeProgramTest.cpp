@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include "data/LineFile.h"
@@ -56,6 +59,9 @@ protected:
     void TearDown() override {
         xtest::killProgram(pid);
         xtest::removeKeys();
+        if (HasFailure())
+            std::cerr << "the game's log:\n" << programLog();
+        fs::remove(logFile, ec);
         fs::remove("practice-test-messages.txt", ec);
         for (const fs::path& p : newShots())
             fs::remove(p, ec);
@@ -71,7 +77,8 @@ protected:
     // Starts the game in `folder` (its working and runtime folder) and finds its window.
     void launch(const fs::path& folder) {
         gameFolder = folder;
-        pid = xtest::startProgram((fs::current_path() / "Kestrava").string(), folder.string());
+        pid = xtest::startProgram((fs::current_path() / "Kestrava").string(), folder.string(),
+                                  logFile.string());
         ASSERT_GT(pid, 0);
         unsigned long id = xtest::findWindow("Kestrava", 120'000, pid);
         ASSERT_NE(id, 0u) << "no window titled Kestrava appeared; its main thread:\n"
@@ -149,6 +156,29 @@ protected:
         Image still = waitSettled(hudShown, 30s);
         EXPECT_FALSE(still.empty()) << "the view never came to rest";
         return still;
+    }
+
+    std::string programLog() const {
+        std::ifstream in(logFile);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The ms stamp of the first log line that holds `text`, or -1.
+    long loggedAt(const std::string& text) const {
+        std::istringstream lines(programLog());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(text) != std::string::npos && line.rfind('[', 0) == 0)
+                return std::strtol(line.c_str() + 1, nullptr, 10);
+        return -1;
+    }
+    // The "<n> ms" at the end of the first log line that holds `text`, or -1.
+    long loggedTook(const std::string& text) const {
+        std::istringstream lines(programLog());
+        for (std::string line; std::getline(lines, line);) {
+            size_t at = line.find(text);
+            if (at != std::string::npos)
+                return std::strtol(line.c_str() + at + text.size(), nullptr, 10);
+        }
+        return -1;
     }
 
     // What the game told the player in message boxes, for failure messages.
@@ -364,6 +394,9 @@ protected:
     pid_t pid = -1;
     fs::path scratch;
     fs::path gameFolder; // where the game runs
+    // The game's own log (its standard error).
+    fs::path logFile =
+        fs::temp_directory_path() / ("kv-practice-log-" + std::to_string(getpid()) + ".txt");
     Image title;
     int starts = 0;
 };
@@ -488,6 +521,16 @@ TEST_F(PracticeProgram, TitleToPracticeWalkTurnChatScreenshotAndBackToTheTitle) 
     Image play;
     ASSERT_NO_FATAL_FAILURE(startPractice("play", play));
     keep(play, "play-frame.png");
+    // The start-up times, as the game logged them.
+    const long titleAt = loggedAt("title shown");
+    const long stage1 = loggedTook("loading stage 1 done in ");
+    const long stage2 = loggedTook("loading stage 2 done in ");
+    EXPECT_GT(titleAt, 0) << programLog();
+    EXPECT_GT(stage1, 0) << programLog();
+    EXPECT_GE(stage2, 0) << programLog();
+    EXPECT_LT(titleAt, loggedAt("loading stage 1 done")) << programLog();
+    std::cout << "[ times    ] start to title " << titleAt << " ms, practice start: stage 1 "
+              << stage1 << " ms, stage 2 " << stage2 << " ms\n";
     EXPECT_GT(part(play, 0, 0, 1, 0.05).brightness(), 40) << "no sky above the level view";
 
     // Walking forward moves the scene; standing still does not.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -177,11 +178,17 @@ std::string output(const std::string& command) {
     return out;
 }
 
-pid_t startProgram(const std::string& program, const std::string& folder) {
+pid_t startProgram(const std::string& program, const std::string& folder,
+                   const std::string& errorLog) {
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(127);
+        if (!errorLog.empty()) {
+            int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0 || dup2(fd, STDERR_FILENO) < 0)
+                _exit(127);
+        }
         // Its own runtime folder: program locks held by other runs on this machine (the user's
         // editors, other test runs) must not make it refuse to start.
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);

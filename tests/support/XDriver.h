@@ -12,8 +12,10 @@ namespace kv::xtest {
 std::string output(const std::string& command);
 
 // Starts a program in a folder (its working directory and its runtime folder, so that it
-// holds its program lock there); returns its process id.
-pid_t startProgram(const std::string& program, const std::string& folder);
+// holds its program lock there); returns its process id. With errorLog its standard error,
+// the program's log, goes to that file.
+pid_t startProgram(const std::string& program, const std::string& folder,
+                   const std::string& errorLog = {});
 // Waits up to timeoutMs for the program to end; its exit status, or -1 on timeout.
 int waitProgram(pid_t pid, int timeoutMs);
 void killProgram(pid_t pid);
