@@ -47,6 +47,12 @@ protected:
             close(out);
     }
 
+    // The tables a headless player plays with.
+    static bool loadTables(DataLoader& data) {
+        return data.loadWeapons() && data.loadShields() && data.loadArmours() && data.loadItems() &&
+               data.loadMaps();
+    }
+
     // Starts the program in the game folder with its standard output into a pipe.
     void start(uint16_t port, const char* password = nullptr) {
         const std::filesystem::path folder = std::filesystem::current_path();
@@ -109,8 +115,7 @@ TEST_F(ServerProgram, CountsAPlayerWhoJoinsAndEndsOnSigtermTellingHim) {
     // The player plays in a scratch copy of the content, where his equipment file may be made.
     ContentCopy content;
     DataLoader data;
-    ASSERT_TRUE(data.loadWeapons() && data.loadShields() && data.loadArmours() &&
-                data.loadItems() && data.loadMaps());
+    ASSERT_TRUE(loadTables(data));
     SystemClock clock;
     // His link would be lost only long after the wait below: what ends it is the host's word.
     net::Options patient;
@@ -156,8 +161,7 @@ TEST_F(ServerProgram, APasswordFromTheCommandLineKeepsOutWhoeverLacksIt) {
 
     ContentCopy content;
     DataLoader data;
-    ASSERT_TRUE(data.loadWeapons() && data.loadShields() && data.loadArmours() &&
-                data.loadItems() && data.loadMaps());
+    ASSERT_TRUE(loadTables(data));
     SystemClock clock;
     const std::string address = "127.0.0.1:" + std::to_string(port);
 

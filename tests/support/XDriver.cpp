@@ -21,6 +21,15 @@
 extern char** environ;
 
 namespace kv::xtest {
+
+uint32_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return a;
+}
+
 namespace {
 
 std::string quoted(const std::string& s) {
@@ -63,14 +72,6 @@ void setKeys(Display* d, const std::vector<int>& codes, const std::vector<KeySym
 struct Atoms {
     xcb_atom_t name, utf8, pid;
 };
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-}
 
 // A property's bytes; empty when the window has none or has gone.
 std::string property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+
+struct xcb_connection_t;
 
 namespace kv::xtest {
 
@@ -44,6 +47,8 @@ void type(unsigned long window, const std::string& text);
 bool addKeys(std::u32string_view characters);
 // Takes the keys addKeys added off the keyboard again.
 void removeKeys();
+// The X atom of this name on that connection (XCB_ATOM_NONE when it cannot be had).
+uint32_t atom(xcb_connection_t* c, const char* name);
 // Gives the program time to draw what the last input changed.
 void settle(int ms = 400);
 // Saves the window's pixels as a PNG; false when it cannot be read.

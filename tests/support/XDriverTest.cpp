@@ -14,14 +14,6 @@
 namespace kv {
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-}
-
 // Short test programs beside a program test make and destroy windows on the same display all
 // the time; a window search must see through them, on every look.
 TEST(XDriver, FindWindowSeesItsWindowWhileOtherWindowsComeAndGo) {
@@ -34,14 +26,14 @@ TEST(XDriver, FindWindowSeesItsWindowWhileOtherWindowsComeAndGo) {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, shown, root, 0, 0, 64, 64, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     const std::string title = "窓さがし";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, shown, atom(c, "_NET_WM_NAME"),
-                        atom(c, "UTF8_STRING"), 8, static_cast<uint32_t>(title.size()),
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, shown, xtest::atom(c, "_NET_WM_NAME"),
+                        xtest::atom(c, "UTF8_STRING"), 8, static_cast<uint32_t>(title.size()),
                         title.data());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, shown, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<uint32_t>(title.size()), title.data());
     const uint32_t pid = static_cast<uint32_t>(getpid());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, shown, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                        32, 1, &pid);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, shown, xtest::atom(c, "_NET_WM_PID"),
+                        XCB_ATOM_CARDINAL, 32, 1, &pid);
     xcb_map_window(c, shown);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 
