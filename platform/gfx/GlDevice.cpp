@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -59,8 +60,8 @@ struct Texture {
     bool mipmaps = false, mipsPending = false; // a chain is wanted; it is not built yet
     // A coarse grid over the picture: the texel edges of its columns and rows, and per cell
     // whether a sample inside it can read a texel with any alpha (the cell grown by the one
-    // texel a filter reads beyond it, wrapping round as the texture repeats). Empty for
-    // render targets, whose content the device does not know.
+    // texel a filter reads beyond it, wrapping round as the texture repeats). For a render
+    // target, the cells that drawing has reached since it was last cleared to transparent.
     std::vector<int> cellX, cellY;
     std::vector<uint8_t> cellShows;
 };
@@ -157,6 +158,10 @@ public:
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
         glDepthMask(depthWrite_ ? GL_TRUE : GL_FALSE);
+        if (target_) {
+            std::vector<uint8_t>& cells = textures_.at(target_).cellShows;
+            std::fill(cells.begin(), cells.end(), uint8_t((c >> 24) != 0));
+        }
     }
 
     bool present() override {
@@ -283,6 +288,9 @@ public:
         Texture t;
         t.width = w;
         t.height = h;
+        t.cellX = gridEdges(w);
+        t.cellY = gridEdges(h);
+        t.cellShows.assign((t.cellX.size() - 1) * (t.cellY.size() - 1), 0); // cleared below
         glGenTextures(1, &t.tex);
         glBindTexture(GL_TEXTURE_2D, t.tex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -348,10 +356,14 @@ public:
         useMagSampler(filtersDiffer_ && bound_ && onlyMagnifies(v, count));
         bindVertexArray(fanVao_);
         glBindBuffer(GL_ARRAY_BUFFER, fanVbo_);
-        if (cropped)
+        if (cropped) {
             drawVertices(GL_TRIANGLES, cropped_.data(), int(cropped_.size()));
-        else
+            for (size_t i = 0; i < cropped_.size(); i += 6)
+                markDrawn(&cropped_[i], 6);
+        } else {
             drawVertices(GL_TRIANGLE_FAN, v, count);
+            markDrawn(v, count);
+        }
     }
 
     MeshId createMesh(const MeshVertex* v, size_t n, const uint16_t* idx, size_t ni) override {
@@ -392,6 +404,10 @@ public:
         count = std::min(count, total - first);
         prepare(false, !lighting_ || material_.diffuse.a >= 1.0f);
         useMagSampler(false);
+        if (target_) {
+            std::vector<uint8_t>& cells = textures_.at(target_).cellShows;
+            std::fill(cells.begin(), cells.end(), uint8_t(1));
+        }
         bindVertexArray(it->second.vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
                        reinterpret_cast<void*>(uintptr_t(first) * sizeof(uint16_t)));
@@ -663,7 +679,8 @@ private:
             blendSrc_ != Blend::SrcAlpha ||
             (blendDst_ != Blend::InvSrcAlpha && blendDst_ != Blend::One))
             return false;
-        if (depthTest_ && depthWrite_ && !(alphaTest_ && alphaRef_ >= 1))
+        // Render targets have no depth to write.
+        if (!target_ && depthTest_ && depthWrite_ && !(alphaTest_ && alphaRef_ >= 1))
             return false;
         const Texture& t = textures_.at(bound_);
         if (t.cellShows.empty())
@@ -841,17 +858,19 @@ private:
         return true;
     }
 
-    // The grid of Texture::cellShows: cells of about 16 texels, at most 32 a side.
+    // The edges of the cells of Texture::cellShows along a side of n texels: cells of about
+    // 16 texels, at most 32 a side.
+    static std::vector<int> gridEdges(int n) {
+        const int cells = std::clamp(n / 16, 1, 32);
+        std::vector<int> e(cells + 1);
+        for (int i = 0; i <= cells; ++i)
+            e[i] = int(int64_t(n) * i / cells);
+        return e;
+    }
+
     static void visibleCells(const Image& image, Texture& t) {
-        auto edges = [](int n) {
-            const int cells = std::clamp(n / 16, 1, 32);
-            std::vector<int> e(cells + 1);
-            for (int i = 0; i <= cells; ++i)
-                e[i] = int(int64_t(n) * i / cells);
-            return e;
-        };
-        t.cellX = edges(image.width);
-        t.cellY = edges(image.height);
+        t.cellX = gridEdges(image.width);
+        t.cellY = gridEdges(image.height);
         const int nx = int(t.cellX.size()) - 1, ny = int(t.cellY.size()) - 1;
         t.cellShows.assign(size_t(nx) * ny, 0);
         for (int r = 0; r < ny; ++r)
@@ -866,6 +885,48 @@ private:
                 }
                 t.cellShows[size_t(r) * nx + c] = any;
             }
+    }
+
+    // A fan (or a piece of a cropped quad) drawn into a render target: every cell within
+    // one texel of the pixels round it may now hold something.
+    void markDrawn(const FanVertex* v, int count) {
+        if (!target_)
+            return;
+        Texture& t = textures_.at(target_);
+        updateDerived();
+        const glm::mat4 m = worldView_ * projection_;
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (int i = 0; i < count; ++i) {
+            const glm::vec4 c = glm::vec4(v[i].x, v[i].y, v[i].z, 1.0f) * m;
+            if (c.w <= 1e-6f) {
+                std::fill(t.cellShows.begin(), t.cellShows.end(), uint8_t(1));
+                return;
+            }
+            // Into a target y is flipped: clip y = 1 lands on row 0, the texture's top.
+            const float x = (c.x / c.w + 1) * 0.5f * float(t.width);
+            const float y = (1 - c.y / c.w) * 0.5f * float(t.height);
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        // The columns (rows) of cells within a texel of the pixels reached; a filter reading
+        // past one side of the texture wraps round to the other.
+        auto reached = [](const std::vector<int>& edges, float lo, float hi) {
+            const int n = edges.back(), cells = int(edges.size()) - 1;
+            const int first = int(std::max(std::floor(lo), 0.0f));
+            const int last = int(std::min(std::ceil(hi), float(n - 1)));
+            std::vector<uint8_t> on(cells, 0);
+            if (first > last)
+                return on;
+            for (int i = 0; i < cells; ++i)
+                on[i] = edges[i] - 1 <= last && edges[i + 1] >= first;
+            on[0] = on[0] || last == n - 1;
+            on[cells - 1] = on[cells - 1] || first == 0;
+            return on;
+        };
+        const std::vector<uint8_t> cols = reached(t.cellX, x0, x1), rows = reached(t.cellY, y0, y1);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < cols.size(); ++c)
+                if (rows[r] && cols[c])
+                    t.cellShows[r * cols.size() + c] = 1;
     }
 
     static bool opaque(const Image& image) {

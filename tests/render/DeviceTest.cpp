@@ -313,6 +313,69 @@ TEST_F(DeviceTest, PicturesDrawnInPiecesShowEveryTexelOnceWithTheirWinding) {
     dev->setDepthTest(true);
 }
 
+// A render target is drawn over the cells that drawing into it has reached since it was last
+// cleared: whatever was drawn into it, by fans or by pieces of a picture, must show on screen.
+TEST_F(DeviceTest, RenderTargetsShowEverythingDrawnIntoThemSinceTheirClear) {
+    TextureId rt = dev->createRenderTarget(64, 64);
+    TextureId corner =
+        dev->createTexture(picture(
+                               64, 64, [](int x, int y) { return x >= 40 && y >= 48; }, 0xFF00FF00),
+                           false);
+    dev->setTextureFilter(Filter::Point, Filter::Point, Filter::None);
+    dev->setDepthTest(false);
+    // Each step adds to what the target holds; the screen must show the target as it is.
+    const std::function<void()> steps[] = {
+        [&] { dev->clear(0x00000000, false); },
+        [&] { quad(*dev, 0.5f, 0.6f, 0.75f, 1.0f, 0xFFFF0000); },
+        [&] { quad(*dev, -1.3f, -1.2f, -0.8f, -0.9f, 0x80FFFFFF); }, // partly outside
+        [&] {
+            dev->setTexture(corner); // drawn in pieces
+            quad(*dev, -1, -1, 1, 1, 0xFFFFFFFF);
+            dev->setTexture(0);
+        },
+        [&] { dev->clear(0x00000000, false); },
+        [&] { quad(*dev, -0.1f, -0.1f, 0.1f, 0.1f, 0xFF0000FF); },
+        [&] { dev->clear(0x400000FF, false); }, // a clear that shows everywhere
+    };
+    for (const auto& step : steps) {
+        dev->setRenderTarget(rt);
+        dev->setTexture(0);
+        step();
+        const Image inside = dev->readPixels();
+        dev->setRenderTarget(0);
+        dev->beginFrame(0xFF000000);
+        dev->setTexture(rt);
+        quad(*dev, -1, -1, 1, 1, 0xFFFFFFFF);
+        dev->setTexture(0);
+        const Image out = dev->readPixels();
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const Px t = at(inside, x, y), s = at(out, x, y);
+                wrong += std::abs(s.r - t.r * t.a / 255) > 2 || std::abs(s.b - t.b * t.a / 255) > 2;
+            }
+        EXPECT_EQ(wrong, 0) << "pixels not as in the target after step " << (&step - steps);
+    }
+
+    // Linear filtering at the left edge reads the texel it wraps round to on the right.
+    TextureId narrow = dev->createRenderTarget(32, 16);
+    dev->setRenderTarget(narrow);
+    dev->clear(0x00000000, false);
+    quad(*dev, 0.9375f, -1, 1, 1, 0xFFFF0000); // the last column only
+    dev->setRenderTarget(0);
+    dev->setTextureFilter(Filter::Linear, Filter::Linear, Filter::None);
+    dev->beginFrame(0xFF000000);
+    dev->setTexture(narrow);
+    quad(*dev, -1, -1, 1, 1, 0xFFFFFFFF);
+    dev->setTexture(0);
+    const Image out = dev->readPixels();
+    // A quarter of the red column, blended by its quarter alpha: 16.
+    EXPECT_GT(at(out, 0, 32).r, 8) << "the left edge blends the right-hand column";
+    EXPECT_EQ(at(out, 20, 32).r, 0);
+    EXPECT_GT(at(out, 63, 32).r, 100);
+    dev->setDepthTest(true);
+}
+
 TEST_F(DeviceTest, MinifiedPicturesKeepPointSamplingWhileMagnifiedOnesAreFiltered) {
     dev->setTextureFilter(Filter::Linear, Filter::Point, Filter::None);
     // 128 x 128 one-texel checks squeezed onto 32 x 32 pixels: every pixel one texel.
