@@ -669,10 +669,8 @@ private:
     // Not when those pixels would write depth (no alpha test drops them), nor when the
     // texture repeats into the quad, its colour varies over it or mip levels blur texels
     // together. The quad must be a parallelogram with its texture rectangle on its corners,
-    // as drawQuad and the title lay them out. The pieces lie on one grid whose lines run
-    // through the quad wherever a row or column of cells changes, so neighbours share whole
-    // edges and corners: no pixel is drawn twice or left out between them. False when the
-    // quad is drawn whole; true with no triangles when nothing of it can show.
+    // as drawQuad and the title lay them out. False when the quad is drawn whole; true with
+    // no triangles when nothing of it can show.
     bool cropToVisible(const FanVertex* v, std::vector<FanVertex>& out) {
         out.clear();
         if (!bound_ || boundOpaque_ || mipFiltering_ || !blending_ ||
@@ -703,48 +701,6 @@ private:
         const float vlo = std::min(v[0].v, v[3].v), vhi = std::max(v[0].v, v[3].v);
         if (ulo < 0 || uhi > 1 || vlo < 0 || vhi > 1)
             return false;
-        // The cells the quad covers, and the lines of the grid in texture coordinates: the
-        // quad's sides and the cell edges inside it.
-        auto span = [](const std::vector<int>& edges, int n, float lo, float hi, int& first,
-                       int& last, std::vector<float>& lines) {
-            const int cells = int(edges.size()) - 1;
-            first = 0, last = cells - 1;
-            while (first < last && float(edges[first + 1]) / float(n) <= lo)
-                ++first;
-            while (last > first && float(edges[last]) / float(n) >= hi)
-                --last;
-            lines.clear();
-            lines.push_back(lo);
-            for (int i = first + 1; i <= last; ++i)
-                lines.push_back(float(edges[i]) / float(n));
-            lines.push_back(hi);
-        };
-        int c0, c1, r0, r1;
-        std::vector<float> us, ws;
-        span(t.cellX, t.width, ulo, uhi, c0, c1, us);
-        span(t.cellY, t.height, vlo, vhi, r0, r1, ws);
-        const int cols = c1 - c0 + 1, rows = r1 - r0 + 1;
-        auto shows = [&](int c, int r) {
-            return t.cellShows[size_t(r0 + r) * (t.cellX.size() - 1) + size_t(c0 + c)] != 0;
-        };
-        // A line is kept where the cells on its two sides differ in some row (column); the
-        // others would only cut pieces that are drawn alike on both sides.
-        std::vector<uint8_t> keepU(cols + 1, 0), keepW(rows + 1, 0);
-        keepU[0] = keepU[cols] = keepW[0] = keepW[rows] = 1;
-        bool all = true, none = true;
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                const bool on = shows(c, r);
-                all = all && on, none = none && !on;
-                if (c > 0 && on != shows(c - 1, r))
-                    keepU[c] = 1;
-                if (r > 0 && on != shows(c, r - 1))
-                    keepW[r] = 1;
-            }
-        if (all)
-            return false;
-        if (none)
-            return true;
         // Corners by their texture coordinates: s runs from v0 to v1, r from v0 to v3.
         auto corner = [&](float u, float w) {
             const float s = (u - v[0].u) / (v[1].u - v[0].u);
@@ -753,13 +709,13 @@ private:
             return FanVertex{q.x, q.y, q.z, v[0].diffuse, u, w};
         };
         const bool flipU = v[1].u < v[0].u, flipV = v[3].v < v[0].v;
-        auto piece = [&](float u0, float u1, float w0, float w1) {
+        auto piece = [&](float u0, float u1, float w0, float w1, std::vector<FanVertex>& to) {
             // The piece's corners in the quad's own order, so its winding is kept.
             const float ua = flipU ? u1 : u0, ub = flipU ? u0 : u1;
             const float va = flipV ? w1 : w0, vb = flipV ? w0 : w1;
             const FanVertex q0 = corner(ua, va), q1 = corner(ub, va), q2 = corner(ub, vb),
                             q3 = corner(ua, vb);
-            out.insert(out.end(), {q0, q1, q2, q0, q2, q3});
+            to.insert(to.end(), {q0, q1, q2, q0, q2, q3});
         };
         // What a piece costs the rasteriser on screen: its pixels, and along each of its edges
         // the blocks of pixels it shades in part, about four pixels deep.
@@ -768,35 +724,142 @@ private:
             const float a = side.x * (u1 - u0) / (uhi - ulo), b = side.y * (w1 - w0) / (vhi - vlo);
             return a * b + 8 * (a + b);
         };
-        float piecesCost = 0;
-        int cMin = cols, cMax = -1, rMin = rows, rMax = -1;
+        // The grid in cells of one, two and four of the texture's cells: fine cells leave out
+        // more where the quad is large on screen, coarse ones cost less along their edges
+        // where it is small. The cheapest wins, or the rectangle round what shows, or the
+        // whole quad.
+        const float whole = cost(ulo, uhi, vlo, vhi);
+        float best = whole;
+        std::vector<FanVertex> pieces;
+        for (int k : {1, 2, 4}) {
+            pieces.clear();
+            bool all = true;
+            const float c = cropOnGrid(t, k, ulo, uhi, vlo, vhi, piece, cost, pieces, all,
+                                       k == 1 ? &best : nullptr, out);
+            if (all && k == 1)
+                return false;
+            if (c < 0)
+                return true; // nothing shows
+            if (all)
+                break; // coarser grids show all as well
+            if (c < best) {
+                best = c;
+                out.swap(pieces);
+            }
+        }
+        if (best >= whole)
+            return false;
+        return true;
+    }
+
+    // The pieces of a quad over the grid of the texture's cells taken k by k: the rows of
+    // cells go in bands of rows that show alike, each band in runs of cells that show. A run
+    // is cut where a run of the band above or below begins or ends, so that pieces meet only
+    // along whole edges and corners: no pixel is drawn twice or left out between them.
+    // Returns the pieces' cost, or -1 when no cell shows; `all` when every cell does. With
+    // `rect`, the rectangle round the cells that show is costed too and, when cheaper than
+    // *rect, goes to rectOut with its cost in *rect.
+    template <typename Piece, typename Cost>
+    static float cropOnGrid(const Texture& t, int k, float ulo, float uhi, float vlo, float vhi,
+                            Piece&& piece, Cost&& cost, std::vector<FanVertex>& out, bool& all,
+                            float* rect, std::vector<FanVertex>& rectOut) {
+        const int nx = int(t.cellX.size()) - 1, ny = int(t.cellY.size()) - 1;
+        // The cells the quad covers, and the lines of the grid in texture coordinates: the
+        // quad's sides and the cell edges inside it.
+        auto span = [k](const std::vector<int>& edges, int n, float lo, float hi, int& first,
+                        int& last, std::vector<float>& lines) {
+            const int cells = (int(edges.size()) - 2) / k + 1;
+            auto edge = [&](int i) {
+                return float(edges[std::min(i * k, n)]) / float(edges.back());
+            };
+            first = 0, last = cells - 1;
+            while (first < last && edge(first + 1) <= lo)
+                ++first;
+            while (last > first && edge(last) >= hi)
+                --last;
+            lines.clear();
+            lines.push_back(lo);
+            for (int i = first + 1; i <= last; ++i)
+                lines.push_back(edge(i));
+            lines.push_back(hi);
+        };
+        int c0, c1, r0, r1;
+        std::vector<float> us, ws;
+        span(t.cellX, nx, ulo, uhi, c0, c1, us);
+        span(t.cellY, ny, vlo, vhi, r0, r1, ws);
+        const int cols = c1 - c0 + 1, rows = r1 - r0 + 1;
+        std::vector<uint8_t> shows(size_t(cols) * rows, 0);
+        for (int r = 0; r < rows; ++r)
+            for (int y = (r0 + r) * k; y < std::min((r0 + r + 1) * k, ny); ++y)
+                for (int c = 0; c < cols; ++c)
+                    for (int x = (c0 + c) * k; x < std::min((c0 + c + 1) * k, nx); ++x)
+                        shows[size_t(r) * cols + c] |= t.cellShows[size_t(y) * nx + x];
+        all = std::all_of(shows.begin(), shows.end(), [](uint8_t s) { return s != 0; });
+        if (all)
+            return 0;
+        if (std::none_of(shows.begin(), shows.end(), [](uint8_t s) { return s != 0; }))
+            return -1;
+        // Bands of rows alike, with the column lines where their runs begin or end.
+        struct Band {
+            int r0, r1;
+            std::vector<int> ends; // run starts and ends, in pairs
+        };
+        std::vector<Band> bands;
         for (int r = 0; r < rows;) {
             int r2 = r + 1;
-            while (!keepW[r2])
+            while (r2 < rows && std::equal(&shows[size_t(r) * cols], &shows[size_t(r + 1) * cols],
+                                           &shows[size_t(r2) * cols]))
                 ++r2;
+            Band b{r, r2, {}};
             for (int c = 0; c < cols;) {
-                int c2 = c + 1;
-                while (!keepU[c2])
-                    ++c2;
-                if (shows(c, r)) {
-                    piece(us[c], us[c2], ws[r], ws[r2]);
-                    piecesCost += cost(us[c], us[c2], ws[r], ws[r2]);
-                    cMin = std::min(cMin, c), cMax = std::max(cMax, c2);
-                    rMin = std::min(rMin, r), rMax = std::max(rMax, r2);
+                if (!shows[size_t(r) * cols + c]) {
+                    ++c;
+                    continue;
                 }
+                int c2 = c + 1;
+                while (c2 < cols && shows[size_t(r) * cols + c2])
+                    ++c2;
+                b.ends.insert(b.ends.end(), {c, c2});
                 c = c2;
             }
+            bands.push_back(std::move(b));
             r = r2;
         }
-        // Many small pieces can cost more than they leave out: then the rectangle round the
-        // cells that show is drawn alone, or the whole quad.
-        if (piecesCost > cost(us[cMin], us[cMax], ws[rMin], ws[rMax])) {
-            out.clear();
-            if (cMin == 0 && cMax == cols && rMin == 0 && rMax == rows)
-                return false;
-            piece(us[cMin], us[cMax], ws[rMin], ws[rMax]);
+        float total = 0;
+        int cMin = cols, cMax = 0, rMin = rows, rMax = 0;
+        std::vector<int> cuts;
+        for (size_t i = 0; i < bands.size(); ++i) {
+            const Band& b = bands[i];
+            cuts.clear();
+            if (i > 0)
+                cuts.insert(cuts.end(), bands[i - 1].ends.begin(), bands[i - 1].ends.end());
+            if (i + 1 < bands.size())
+                cuts.insert(cuts.end(), bands[i + 1].ends.begin(), bands[i + 1].ends.end());
+            std::sort(cuts.begin(), cuts.end());
+            for (size_t j = 0; j < b.ends.size(); j += 2) {
+                int from = b.ends[j];
+                const int to = b.ends[j + 1];
+                for (int cut : cuts)
+                    if (cut > from && cut < to) {
+                        piece(us[from], us[cut], ws[b.r0], ws[b.r1], out);
+                        total += cost(us[from], us[cut], ws[b.r0], ws[b.r1]);
+                        from = cut;
+                    }
+                piece(us[from], us[to], ws[b.r0], ws[b.r1], out);
+                total += cost(us[from], us[to], ws[b.r0], ws[b.r1]);
+                cMin = std::min(cMin, b.ends[j]), cMax = std::max(cMax, to);
+                rMin = std::min(rMin, b.r0), rMax = std::max(rMax, b.r1);
+            }
         }
-        return true;
+        if (rect && !(cMin == 0 && cMax == cols && rMin == 0 && rMax == rows)) {
+            const float c = cost(us[cMin], us[cMax], ws[rMin], ws[rMax]);
+            if (c < *rect) {
+                *rect = c;
+                rectOut.clear();
+                piece(us[cMin], us[cMax], ws[rMin], ws[rMax], rectOut);
+            }
+        }
+        return total;
     }
 
     // The lengths on screen, in pixels, of the quad's sides from v0 to v1 and from v0 to v3;
@@ -859,9 +922,9 @@ private:
     }
 
     // The edges of the cells of Texture::cellShows along a side of n texels: cells of about
-    // 16 texels, at most 32 a side.
+    // 8 texels, at most 64 a side.
     static std::vector<int> gridEdges(int n) {
-        const int cells = std::clamp(n / 16, 1, 32);
+        const int cells = std::clamp(n / 8, 1, 64);
         std::vector<int> e(cells + 1);
         for (int i = 0; i <= cells; ++i)
             e[i] = int(int64_t(n) * i / cells);

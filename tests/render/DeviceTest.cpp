@@ -313,6 +313,61 @@ TEST_F(DeviceTest, PicturesDrawnInPiecesShowEveryTexelOnceWithTheirWinding) {
     dev->setDepthTest(true);
 }
 
+// A picture whose rows show different runs is drawn in bands of pieces cut where the runs
+// of the bands beside them begin or end; on a turned quad too, no pixel may be drawn twice
+// (blended brighter) or left out where pieces of two bands meet.
+TEST_F(DeviceTest, RaggedPicturesOnATurnedQuadShowEveryTexelOnce) {
+    auto shown = [](int x, int y) {
+        const int band = y / 8;
+        return x >= band * 5 && x < 30 + band * 4 && !(x >= 24 && x < 33 && y >= 20 && y < 44);
+    };
+    TextureId t = dev->createTexture(picture(64, 64, shown, 0xFFFF0000), false);
+    dev->setTextureFilter(Filter::Point, Filter::Point, Filter::None);
+    dev->setDepthTest(false);
+    // A square turned by 20 degrees: corners v0 to v3 in clip space.
+    const float c = std::cos(0.349f), s = std::sin(0.349f), h = 0.8f;
+    const glm::vec2 p0(-h * c + h * s, -h * s - h * c), e1(2 * h * c, 2 * h * s),
+        e3(-2 * h * s, 2 * h * c);
+    const glm::vec2 p1 = p0 + e1, p2 = p0 + e1 + e3, p3 = p0 + e3;
+    FanVertex v[4] = {{p0.x, p0.y, 0.5f, 0x80FFFFFF, 0, 1},
+                      {p1.x, p1.y, 0.5f, 0x80FFFFFF, 1, 1},
+                      {p2.x, p2.y, 0.5f, 0x80FFFFFF, 1, 0},
+                      {p3.x, p3.y, 0.5f, 0x80FFFFFF, 0, 0}};
+    // Large enough on a target of its own that the pieces are worth their edges.
+    const int size = 512;
+    TextureId rt = dev->createRenderTarget(size, size);
+    dev->setRenderTarget(rt);
+    dev->clear(0xFF000000, false);
+    dev->setTexture(t);
+    dev->drawFan(v, 4);
+    dev->setTexture(0);
+    const Image out = dev->readPixels();
+    dev->setRenderTarget(0);
+    int checked = 0, wrong = 0;
+    const float det = e1.x * e3.y - e1.y * e3.x, half = float(size) / 2;
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            const glm::vec2 d =
+                glm::vec2((float(px) + 0.5f) / half - 1, 1 - (float(py) + 0.5f) / half) - p0;
+            // Texture coordinates from v0 along its two sides; v runs from 1 at v0 to 0.
+            const float a = (d.x * e3.y - d.y * e3.x) / det, b = (e1.x * d.y - e1.y * d.x) / det;
+            const float tx = a * 64, ty = (1 - b) * 64;
+            // Pixels within a fiftieth of a texel of a texel's edge are left alone.
+            if (tx < 0.02f || tx > 63.98f || ty < 0.02f || ty > 63.98f ||
+                std::abs(tx - std::round(tx)) < 0.02f || std::abs(ty - std::round(ty)) < 0.02f)
+                continue;
+            const int r = at(out, px, py).r;
+            if (shown(int(tx), int(ty)))
+                wrong += std::abs(r - 128) > 2;
+            else
+                wrong += r != 0;
+            ++checked;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(checked, 100000);
+    dev->setDepthTest(true);
+}
+
 // A render target is drawn over the cells that drawing into it has reached since it was last
 // cleared: whatever was drawn into it, by fans or by pieces of a picture, must show on screen.
 TEST_F(DeviceTest, RenderTargetsShowEverythingDrawnIntoThemSinceTheirClear) {
