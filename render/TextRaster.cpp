@@ -72,25 +72,33 @@ const char* patternFor(std::string_view faceCp932) {
     return kDefaultPattern;
 }
 
-// Paints colour over the picture with the given coverage per pixel ("over" compositing).
-void layOver(Image& img, const std::vector<float>& coverage, Colour colour) {
+// The pixels text may cover: columns x0..x1 and rows y0..y1, inclusive; empty when x0 > x1.
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+
+// Paints colour over the picture with the given coverage per pixel ("over" compositing),
+// within the box (coverage is 0 outside it).
+void layOver(Image& img, const std::vector<float>& coverage, Colour colour, const Box& box) {
     float cr = ((colour >> 16) & 0xFF), cg = ((colour >> 8) & 0xFF), cb = (colour & 0xFF);
     float ca = ((colour >> 24) & 0xFF) / 255.0f;
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        float cov = coverage[i] * ca;
-        if (cov <= 0)
-            continue;
-        uint8_t* d = &img.rgba[i * 4];
-        float da = d[3] / 255.0f;
-        float oa = cov + da * (1 - cov);
-        auto mix = [&](float s, uint8_t dst) {
-            return static_cast<uint8_t>(std::lround((s * cov + dst * da * (1 - cov)) / oa));
-        };
-        d[0] = mix(cr, d[0]);
-        d[1] = mix(cg, d[1]);
-        d[2] = mix(cb, d[2]);
-        d[3] = static_cast<uint8_t>(std::lround(oa * 255));
-    }
+    for (int y = box.y0; y <= box.y1; ++y)
+        for (int x = box.x0; x <= box.x1; ++x) {
+            const size_t i = size_t(y) * img.width + x;
+            float cov = coverage[i] * ca;
+            if (cov <= 0)
+                continue;
+            uint8_t* d = &img.rgba[i * 4];
+            float da = d[3] / 255.0f;
+            float oa = cov + da * (1 - cov);
+            auto mix = [&](float s, uint8_t dst) {
+                return static_cast<uint8_t>(std::lround((s * cov + dst * da * (1 - cov)) / oa));
+            };
+            d[0] = mix(cr, d[0]);
+            d[1] = mix(cg, d[1]);
+            d[2] = mix(cb, d[2]);
+            d[3] = static_cast<uint8_t>(std::lround(oa * 255));
+        }
 }
 
 } // namespace
@@ -208,6 +216,7 @@ bool TextRaster::draw(Image& img, const FontSpec& font, int left, int top, int r
     // Glyph coverage first, then laid over the picture (with the outline under it).
     const int w = img.width, h = img.height;
     std::vector<float> coverage(size_t(w) * h, 0.0f);
+    Box box; // where glyphs left coverage: the rest of the picture stays as it is
     int ascender = static_cast<int>(ft->size->metrics.ascender >> 6);
     int lineHeight = font.height;
     int baseline =
@@ -229,17 +238,23 @@ bool TextRaster::draw(Image& img, const FontSpec& font, int left, int top, int r
                         continue;
                     float& c = coverage[size_t(py) * w + px];
                     c = std::min(1.0f, c + bm.buffer[row * bm.pitch + col] / 255.0f);
+                    box.x0 = std::min(box.x0, px), box.x1 = std::max(box.x1, px);
+                    box.y0 = std::min(box.y0, py), box.y1 = std::max(box.y1, py);
                 }
             }
             pen += static_cast<int>(g->advance.x >> 6);
         }
         baseline += lineHeight;
     }
+    if (box.x0 > box.x1)
+        return true; // no pixel covered
     if (outline >> 24) {
         // Coverage spread by one pixel each way, under the text.
+        const Box grown{std::max(box.x0 - 1, 0), std::max(box.y0 - 1, 0),
+                        std::min(box.x1 + 1, w - 1), std::min(box.y1 + 1, h - 1)};
         std::vector<float> spread(coverage.size(), 0.0f);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
+        for (int y = grown.y0; y <= grown.y1; ++y)
+            for (int x = grown.x0; x <= grown.x1; ++x) {
                 float m = 0;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
@@ -249,9 +264,9 @@ bool TextRaster::draw(Image& img, const FontSpec& font, int left, int top, int r
                     }
                 spread[size_t(y) * w + x] = m;
             }
-        layOver(img, spread, outline);
+        layOver(img, spread, outline, grown);
     }
-    layOver(img, coverage, colour);
+    layOver(img, coverage, colour, box);
     return true;
 }
 
