@@ -479,6 +479,7 @@ private:
         define("NORMALIZE", key & kNormalize ? 1 : 0);
         define("ALPHA_TEST", key & kAlphaTest ? 1 : 0);
         define("FOG_MODE", (key >> kFogShift) & 3);
+        define("FOG_FROM_W", key & kFogFromW ? 1 : 0);
         for (int i = 0; i < 3; ++i)
             define(("LIGHT" + std::to_string(i)).c_str(), (key >> (kLightShift + 2 * i)) & 3);
         std::string log;
@@ -560,8 +561,11 @@ private:
         }
         if (alphaTest_ && !opaque)
             key |= kAlphaTest;
-        if (fogOn_)
+        if (fogOn_) {
             key |= uint32_t(fogMode_) << kFogShift;
+            if (projection_[3] == glm::vec4(0, 0, 1, 0))
+                key |= kFogFromW;
+        }
         Program* p = program(key);
         if (!p)
             p = program(kAllSwitches); // compiled at start, so there always is one
@@ -1050,7 +1054,8 @@ private:
     }
 
     static constexpr uint32_t kTextured = 1, kHasColour = 2, kLighting = 4, kSpecular = 8,
-                              kNormalize = 16, kAlphaTest = 32, kFogShift = 6, kLightShift = 8;
+                              kNormalize = 16, kAlphaTest = 32, kFogShift = 6, kLightShift = 8,
+                              kFogFromW = 1u << 14;
     // Every switch on, point lights: the program that can stand in for any other.
     static constexpr uint32_t kAllSwitches = kTextured | kHasColour | kLighting | kSpecular |
                                              kNormalize | kAlphaTest | (3u << kFogShift) |

@@ -13,6 +13,8 @@ namespace kv {
 // lets it reject hidden pixels before shading them.
 //   TEXTURED, HAS_COLOUR, LIGHTING, SPECULAR, NORMALIZE, ALPHA_TEST: 0 or 1
 //   FOG_MODE: 0 none, 1 linear, 2 exp, 3 exp2
+//   FOG_FROM_W: 1 when the projection's w is the eye depth, which then need not be
+//   interpolated as a varying of its own
 //   LIGHT0, LIGHT1, LIGHT2: 0 off, 1 directional, 2 point
 inline constexpr const char* kFixedShaderVersion = "#version 330 core\n";
 
@@ -134,7 +136,11 @@ void main() {
         discard;
 #endif
 #if FOG_MODE
+#if FOG_FROM_W
+    float d = 1.0 / gl_FragCoord.w; // the projection's w is the eye depth
+#else
     float d = abs(vEyeZ);
+#endif
 #if FOG_MODE == 1
     float f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-6);
 #elif FOG_MODE == 2

@@ -153,6 +153,15 @@ TEST_F(DeviceTest, PerspectiveDepthAndLinearFogFollowEyeDistance) {
     EXPECT_NEAR(c.r, 128, 2);
     EXPECT_NEAR(c.b, 127, 2);
     EXPECT_EQ(c.g, 0);
+
+    // Without perspective (w stays 1) the eye depth still sets the fog.
+    dev->setProjection(mx::scaling(1, 1, 0.001f));
+    dev->beginFrame(0xFF000000);
+    dev->setWorld(mx::translation(0, 0, 100));
+    quad(*dev, -1, -1, 1, 1, 0xFFFF0000);
+    c = at(dev->readPixels(), 32, 32);
+    EXPECT_NEAR(c.r, 128, 2);
+    EXPECT_NEAR(c.b, 127, 2);
 }
 
 TEST_F(DeviceTest, DirectionalLightLightsAMeshByItsNormalAndMaterial) {
