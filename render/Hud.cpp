@@ -2,6 +2,7 @@
 
 #include "sim/Weapons.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Clock.h"
@@ -52,6 +53,48 @@ TextureId Hud::scratch(int width, int height) {
     return t;
 }
 
+namespace {
+
+// a * b / 255, rounded, as the rasteriser multiplies 8-bit colours.
+int mul255(int a, int b) {
+    const int t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Blends a picture of the same size over dst as the device does with SrcAlpha and
+// InvSrcAlpha, the picture's channels kept where `colour` has 255 and dropped where 0.
+void blendOver(Image& dst, const Image& src, Colour colour) {
+    const bool keep[4] = {(colour >> 16 & 0xFF) != 0, (colour >> 8 & 0xFF) != 0,
+                          (colour & 0xFF) != 0, (colour >> 24) != 0};
+    for (size_t i = 0; i < dst.rgba.size(); i += 4) {
+        uint8_t s[4];
+        for (int c = 0; c < 4; ++c)
+            s[c] = keep[c] ? src.rgba[i + c] : 0;
+        if (s[3] == 0)
+            continue; // nothing changes
+        for (int c = 0; c < 4; ++c)
+            dst.rgba[i + c] =
+                uint8_t(std::min(255, mul255(s[c], s[3]) + mul255(dst.rgba[i + c], 255 - s[3])));
+    }
+}
+
+bool allClear(const Image& img) {
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+        if (img.rgba[i])
+            return false;
+    return true;
+}
+
+// Whether each channel of the colour is 0 or 255: then modulating by it is exact here.
+bool plainColour(Colour c) {
+    for (int shift = 0; shift < 32; shift += 8)
+        if (((c >> shift) & 0xFF) != 0 && ((c >> shift) & 0xFF) != 0xFF)
+            return false;
+    return true;
+}
+
+} // namespace
+
 void Hud::renderTextTarget(int slot, bool clear, int left, int top, int right,
                            const std::string& text, const FontSpec& font, int backgroundSlot,
                            Colour textColour, Colour backgroundColour, bool wrap, Colour outline) {
@@ -60,6 +103,49 @@ void Hud::renderTextTarget(int slot, bool clear, int left, int top, int right,
     if (!target)
         return;
     Device& d = r_.device();
+    // The target is put together here and sent up whole when its background is a picture of
+    // its own size (or a blank): drawing into it on the device makes a software rasteriser
+    // run its threads for each target, which costs more than the text.
+    const Image* bg = r_.texture(backgroundSlot) ? r_.picture(backgroundSlot) : nullptr;
+    const bool bgBlank = clear && r_.texture(backgroundSlot) && bg && allClear(*bg);
+    const bool here =
+        !d.headless() &&
+        (!clear || !r_.texture(backgroundSlot) || bgBlank ||
+         (bg && bg->width == size.x && bg->height == size.y && plainColour(backgroundColour)));
+    auto known = content_.find(slot);
+    if (here && (clear || known != content_.end())) {
+        Image& c = content_[slot];
+        if (clear && (!r_.texture(backgroundSlot) || bgBlank)) {
+            c = Image{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size.y * 4, 0)};
+        } else if (clear) {
+            // A picture over transparent black comes out the same every time; it has the
+            // target's size.
+            Image& under = backgrounds_[{backgroundSlot, backgroundColour}];
+            if (under.empty()) {
+                under = Image{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size.y * 4, 0)};
+                blendOver(under, *bg, backgroundColour);
+            }
+            c = under;
+        }
+        if (!text.empty()) {
+            Image img{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size.y * 4, 0)};
+            raster_.draw(img, font, left, top, right, textColour, text, wrap, outline);
+            blendOver(c, img, 0xFFFFFFFF);
+        }
+        d.updateTexture(target, c);
+        // The states the drawing below leaves, which the callers may rely on.
+        d.setWorld(glm::mat4(1.0f));
+        d.setLighting(false);
+        d.enableFog(false);
+        d.setAlphaTest(false, 0x10);
+        d.setBlending(true);
+        d.setBlendFunc(Blend::SrcAlpha, Blend::InvSrcAlpha);
+        d.setView(r_.view);
+        d.setProjection(r_.projection);
+        d.setCull(Cull::CounterClockwise);
+        return;
+    }
+    content_.erase(slot); // drawn on the device: what it holds is not known here
     d.setRenderTarget(target);
     d.setView(glm::mat4(1.0f));
     d.setProjection(glm::mat4(1.0f));

@@ -66,6 +66,9 @@ private:
     Clock& clock_;
     TextRaster& raster_;
     std::map<std::pair<int, int>, TextureId> scratch_;
+    std::map<int, Image> content_; // text targets as put together here, by slot
+    // Background pictures blended over transparent black, by picture slot and colour.
+    std::map<std::pair<int, Colour>, Image> backgrounds_;
     int fpsShown_ = -1, hpShown_ = -100000, spShown_ = -100000;
     std::array<std::string, 32> namesShown_;
     std::array<int, 32> damageShown_;

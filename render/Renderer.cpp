@@ -94,6 +94,8 @@ uint8_t Renderer::loadTexture(int group, int index, const std::string& fileName)
     int slot = g->firstSlot + index;
     if (textures_[slot])
         device_.releaseTexture(textures_[slot]);
+    if (slot == tex::Fps || slot == tex::Damage || slot == tex::ChatForm || slot == tex::NoBitmap)
+        pictures_[slot] = img;
     textures_[slot] = device_.createTexture(img, true);
     sizes_[slot] = {img.width, img.height};
     if (!textures_[slot]) {
@@ -186,6 +188,11 @@ bool Renderer::inView(const glm::vec3& centre, float radius) const {
 
 TextureId Renderer::texture(int slot) const {
     return slot >= 0 && slot < kTextureSlots ? textures_[slot] : 0;
+}
+
+const Image* Renderer::picture(int slot) const {
+    auto it = pictures_.find(slot);
+    return it == pictures_.end() ? nullptr : &it->second;
 }
 
 glm::ivec2 Renderer::textureSize(int slot) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,9 @@ public:
     bool inView(const glm::vec3& centre, float radius) const;
 
     TextureId texture(int slot) const;
+    // The pixels of a picture that text targets take as background (the frame-rate panel,
+    // the damage tag, the chat form, the blank), kept as loaded; nullptr for other slots.
+    const Image* picture(int slot) const;
     glm::ivec2 textureSize(int slot) const;
     glm::mat4 view{1.0f}, projection{1.0f};
     uint8_t fogMode = 0, fogSet = 0;
@@ -91,6 +95,7 @@ private:
     std::array<TextureId, kTextureSlots> textures_{};
     std::array<glm::ivec2, kTextureSlots> sizes_{};
     std::string missingFile_;
+    std::map<int, Image> pictures_;
 };
 
 int roundUpPowerOfTwo(int n); // 2..2048

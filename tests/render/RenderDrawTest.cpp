@@ -197,6 +197,73 @@ TEST_F(RenderDraw, HudShowsBarsIconsLogBannerAndTagsOfThePreparedGame) {
               "現在の画像をScreenShot/KV2026年12月9日8時0分0秒.bmpとして保存しました。");
 }
 
+// A text target whose background is a picture of its own size is put together by the HUD
+// and sent up whole: it must hold what drawing it on the device would, in the picture's own
+// colours and with one of them left out.
+TEST_F(RenderDraw, TextTargetsPutTogetherByTheHudHoldWhatTheDeviceWouldDraw) {
+    // A frame-rate panel of the target's size, with a keyed (transparent) stripe.
+    Image panel{128, 32, std::vector<uint8_t>(128 * 32 * 4)};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 128; ++x) {
+            uint8_t* p = &panel.rgba[(size_t(y) * 128 + x) * 4];
+            const bool key = x >= 40 && x < 70;
+            p[0] = key ? 0 : uint8_t(100 + x), p[1] = key ? 255 : uint8_t(60 + 3 * y);
+            p[2] = key ? 255 : 90, p[3] = 255;
+        }
+    const TextureGroup* g = nullptr;
+    for (int group : textureLoadOrder())
+        if (const TextureGroup* t = textureGroup(group);
+            tex::Fps >= t->firstSlot && tex::Fps < t->firstSlot + t->count)
+            g = t;
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(savePng(hostPath(std::string(g->folder) + "Fps.bmp"), panel));
+    ASSERT_EQ(renderer->loadTexture(g->group, tex::Fps - g->firstSlot), 1);
+
+    Device& d = renderer->device();
+    const FontSpec font{sjis("MS UI Gothic"), 0, 26};
+    for (Colour background : {0xFFFFFFFFu, 0xFFFF00FFu}) {
+        hud->renderTextTarget(tex::TextFps, true, 20, 2, 128, "63 fps", font, tex::Fps, 0xC0102030,
+                              background);
+        d.setRenderTarget(renderer->texture(tex::TextFps));
+        const Image got = d.readPixels();
+
+        // The same drawn on the device: the picture, then the text over it.
+        const TextureId drawn = d.createRenderTarget(128, 32);
+        d.setRenderTarget(drawn);
+        d.setView(glm::mat4(1.0f));
+        d.setProjection(glm::mat4(1.0f));
+        d.setCull(Cull::None);
+        d.setLighting(false);
+        d.enableFog(false);
+        d.setAlphaTest(false, 0x10);
+        d.setBlending(true);
+        d.setBlendFunc(Blend::SrcAlpha, Blend::InvSrcAlpha);
+        d.clear(0x00000000, false);
+        renderer->drawQuad(renderer->texture(tex::Fps), {-1, -1, 1, 1}, background,
+                           glm::mat4(1.0f));
+        Image text{128, 32, std::vector<uint8_t>(128 * 32 * 4, 0)};
+        raster.draw(text, font, 20, 2, 128, 0xC0102030, "63 fps");
+        const TextureId t = d.createTexture(text, false);
+        renderer->drawQuad(t, {-1, -1, 1, 1}, 0xFFFFFFFF, glm::mat4(1.0f));
+        const Image want = d.readPixels();
+        d.setRenderTarget(0);
+        d.releaseTexture(t);
+        d.releaseTexture(drawn);
+
+        int differ = 0, textPixels = 0;
+        for (size_t i = 0; i < want.rgba.size(); i += 4) {
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int(got.rgba[i + c]) - int(want.rgba[i + c])) > 1) {
+                    ++differ;
+                    break;
+                }
+            textPixels += text.rgba[i + 3] > 128;
+        }
+        EXPECT_EQ(differ, 0) << "background " << std::hex << background;
+        EXPECT_GT(textPixels, 50) << "the text was drawn";
+    }
+}
+
 TEST_F(RenderDraw, AHitShowsItsDamageNumberRisingOverTheVictim) {
     renderer->settings.effectCount = 0; // so that only the number changes the picture
     frame->drawGameFrame();
