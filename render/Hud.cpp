@@ -78,6 +78,19 @@ void blendOver(Image& dst, const Image& src, Colour colour) {
     }
 }
 
+Image blankImage(glm::ivec2 size) {
+    return Image{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size.y * 4, 0)};
+}
+
+// Text targets are drawn unlit, without fog or alpha test, blended over what they hold.
+void flatStates(Device& d) {
+    d.setLighting(false);
+    d.enableFog(false);
+    d.setAlphaTest(false, 0x10);
+    d.setBlending(true);
+    d.setBlendFunc(Blend::SrcAlpha, Blend::InvSrcAlpha);
+}
+
 bool allClear(const Image& img) {
     for (size_t i = 3; i < img.rgba.size(); i += 4)
         if (img.rgba[i])
@@ -116,30 +129,26 @@ void Hud::renderTextTarget(int slot, bool clear, int left, int top, int right,
     if (here && (clear || known != content_.end())) {
         Image& c = content_[slot];
         if (clear && (!r_.texture(backgroundSlot) || bgBlank)) {
-            c = Image{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size.y * 4, 0)};
+            c = blankImage(size);
         } else if (clear) {
             // A picture over transparent black comes out the same every time; it has the
             // target's size.
             Image& under = backgrounds_[{backgroundSlot, backgroundColour}];
             if (under.empty()) {
-                under = Image{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size.y * 4, 0)};
+                under = blankImage(size);
                 blendOver(under, *bg, backgroundColour);
             }
             c = under;
         }
         if (!text.empty()) {
-            Image img{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size.y * 4, 0)};
+            Image img = blankImage(size);
             raster_.draw(img, font, left, top, right, textColour, text, wrap, outline);
             blendOver(c, img, 0xFFFFFFFF);
         }
         d.updateTexture(target, c);
         // The states the drawing below leaves, which the callers may rely on.
         d.setWorld(glm::mat4(1.0f));
-        d.setLighting(false);
-        d.enableFog(false);
-        d.setAlphaTest(false, 0x10);
-        d.setBlending(true);
-        d.setBlendFunc(Blend::SrcAlpha, Blend::InvSrcAlpha);
+        flatStates(d);
         d.setView(r_.view);
         d.setProjection(r_.projection);
         d.setCull(Cull::CounterClockwise);
@@ -150,18 +159,14 @@ void Hud::renderTextTarget(int slot, bool clear, int left, int top, int right,
     d.setView(glm::mat4(1.0f));
     d.setProjection(glm::mat4(1.0f));
     d.setCull(Cull::None);
-    d.setLighting(false);
-    d.enableFog(false);
-    d.setAlphaTest(false, 0x10);
-    d.setBlending(true);
-    d.setBlendFunc(Blend::SrcAlpha, Blend::InvSrcAlpha);
+    flatStates(d);
     if (clear) {
         d.clear(0x00000000, false);
         if (TextureId bg = r_.texture(backgroundSlot))
             r_.drawQuad(bg, {-1, -1, 1, 1}, backgroundColour, glm::mat4(1.0f));
     }
     if (!text.empty() && !d.headless()) {
-        Image img{size.x, size.y, std::vector<uint8_t>(size_t(size.x) * size.y * 4, 0)};
+        Image img = blankImage(size);
         raster_.draw(img, font, left, top, right, textColour, text, wrap, outline);
         TextureId s = scratch(size.x, size.y);
         d.updateTexture(s, img);
