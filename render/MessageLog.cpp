@@ -1,5 +1,7 @@
 #include "render/MessageLog.h"
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "platform/Text.h"
 
@@ -30,6 +32,40 @@ bool MessageLog::ageLog() {
             changed = true;
         }
     return changed;
+}
+
+std::vector<MessageLog::Placed>
+MessageLog::layout(int rowsFit, const std::function<int(std::string_view)>& rowsOf) const {
+    struct Taken {
+        int line, rows;
+    };
+    std::vector<Taken> taken;
+    int spill = 0; // rows under the last line that its wrap already fills
+    for (int i = kLines - 1; i >= 0; --i) {
+        const std::string& text = lines_[i].text;
+        if (text.empty())
+            continue;
+        if (text == " " && spill > 0) {
+            --spill;
+            continue;
+        }
+        const int rows = std::max(1, rowsOf(text));
+        taken.push_back({i, rows});
+        spill = rows - 1;
+    }
+    int total = 0;
+    for (const Taken& t : taken)
+        total += t.rows;
+    size_t first = 0;
+    while (total > rowsFit && first < taken.size())
+        total -= taken[first++].rows;
+    std::vector<Placed> placed;
+    int row = 0;
+    for (size_t i = first; i < taken.size(); ++i) {
+        placed.push_back({taken[i].line, row});
+        row += taken[i].rows;
+    }
+    return placed;
 }
 
 int MessageLog::usedLines() const {

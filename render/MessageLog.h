@@ -1,8 +1,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/Device.h"
 
@@ -34,6 +36,15 @@ public:
     bool ageLog();
 
     const std::array<Line, kLines>& lines() const { return lines_; }
+
+    // Where the lines are drawn, oldest on top: each takes the rows its text breaks into
+    // (rowsOf), the blank row under a long line is the first its wrap takes, and the oldest
+    // lines give way when the rows would pass rowsFit.
+    struct Placed {
+        int line, row;
+    };
+    std::vector<Placed> layout(int rowsFit,
+                               const std::function<int(std::string_view)>& rowsOf) const;
     int usedLines() const;
     bool empty() const { return usedLines() == 0; }
 

@@ -172,20 +172,17 @@ int TextRaster::measure(const FontSpec& font, std::string_view cp932) {
     return w;
 }
 
-bool TextRaster::draw(Image& img, const FontSpec& font, int left, int top, int right, Colour colour,
-                      std::string_view cp932, bool wrap, Colour outline) {
-    Face* f = face(font);
-    if (!f)
-        return false;
+std::vector<std::u32string> TextRaster::splitLines(Face* f, std::string_view cp932, int width,
+                                                   bool wrap) {
     FT_Face ft = f->face;
     std::u32string text = decodeUtf8(cp932ToUtf8(cp932));
     auto advance = [&](char32_t cp) {
         return FT_Load_Char(ft, cp, FT_LOAD_DEFAULT) == 0 ? int(ft->glyph->advance.x >> 6) : 0;
     };
-    // Split into lines: at '\n', and where a word would pass the right edge (a word wider
-    // than the rectangle breaks between characters).
+    // At '\n', and where a word would pass the right edge (a word wider than the rectangle
+    // breaks between characters).
     std::vector<std::u32string> lines(1);
-    int x = 0, width = right - left;
+    int x = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
         if (cp == U'\n') {
@@ -212,6 +209,21 @@ bool TextRaster::draw(Image& img, const FontSpec& font, int left, int top, int r
         lines.back().push_back(cp);
         x += a;
     }
+    return lines;
+}
+
+int TextRaster::lineCount(const FontSpec& font, int width, std::string_view cp932) {
+    Face* f = face(font);
+    return f ? int(splitLines(f, cp932, width, true).size()) : 1;
+}
+
+bool TextRaster::draw(Image& img, const FontSpec& font, int left, int top, int right, Colour colour,
+                      std::string_view cp932, bool wrap, Colour outline) {
+    Face* f = face(font);
+    if (!f)
+        return false;
+    FT_Face ft = f->face;
+    const std::vector<std::u32string> lines = splitLines(f, cp932, right - left, wrap);
 
     // Glyph coverage first, then laid over the picture (with the outline under it).
     const int w = img.width, h = img.height;

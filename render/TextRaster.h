@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/Device.h"
 
@@ -45,10 +46,14 @@ public:
     bool canOpen(const FontSpec& font) { return face(font) != nullptr; }
     // Width in pixels of one line of text.
     int measure(const FontSpec& font, std::string_view cp932);
+    // How many lines draw() breaks the text into within a rectangle this wide; 1 when no
+    // font could be opened.
+    int lineCount(const FontSpec& font, int width, std::string_view cp932);
 
 private:
     struct Face;
     Face* face(const FontSpec& font);
+    std::vector<std::u32string> splitLines(Face* f, std::string_view cp932, int width, bool wrap);
 
     void* library_ = nullptr;
     std::map<std::string, Face*> faces_;

@@ -96,6 +96,46 @@ TEST(MessageLog, NewestFirstNineLinesAndLongLinesTakeTwoRows) {
     EXPECT_EQ(log.lines()[1].text.size(), 107u) << "texts are cut to the 108-byte field";
 }
 
+// The rows each line is drawn at, oldest first, as "text@row".
+std::vector<std::string> rowsOf(const MessageLog& log, int rowsFit,
+                                const std::function<int(std::string_view)>& count) {
+    std::vector<std::string> out;
+    for (const MessageLog::Placed& p : log.layout(rowsFit, count))
+        out.push_back(log.lines()[p.line].text.substr(0, 6) + "@" + std::to_string(p.row));
+    return out;
+}
+
+TEST(MessageLog, LinesThatWrapTakeRowsOfTheirOwnAndTheOldestGiveWay) {
+    FakeClock clock(1000);
+    MessageLog log(clock);
+    for (int i = 0; i < 3; ++i)
+        log.addLogLine(0xFFFFFFFF, "line " + std::to_string(i));
+    auto oneRow = [](std::string_view) { return 1; };
+    EXPECT_EQ(rowsOf(log, 9, oneRow),
+              (std::vector<std::string>{"line 0@0", "line 1@1", "line 2@2"}));
+
+    // A long line and its blank row: the wrap fills the blank, as the rows were meant.
+    log.addLogLine(0xFFFFFFFF, std::string(60, 'L'));
+    log.addLogLine(0xFFFFFFFF, "after");
+    auto wraps = [](std::string_view t) { return t.size() > 40 ? 2 : 1; };
+    EXPECT_EQ(rowsOf(log, 9, wraps), (std::vector<std::string>{"line 0@0", "line 1@1", "line 2@2",
+                                                               "LLLLLL@3", "after@5"}));
+    // Wider than two rows, it pushes the lines under it down instead of drawing over them.
+    auto wide = [](std::string_view t) { return t.size() > 40 ? 3 : 1; };
+    EXPECT_EQ(rowsOf(log, 9, wide), (std::vector<std::string>{"line 0@0", "line 1@1", "line 2@2",
+                                                              "LLLLLL@3", "after@6"}));
+
+    // A short line in wide letters wraps too; when the rows run out, the oldest line goes.
+    log.addLogLine(0xFFFFFFFF, std::string(30, 'S'));
+    log.addLogLine(0xFFFFFFFF, "more");
+    log.addLogLine(0xFFFFFFFF, "last");
+    auto shortWraps = [](std::string_view t) { return t.size() >= 30 ? 2 : 1; };
+    EXPECT_EQ(rowsOf(log, 9, shortWraps),
+              (std::vector<std::string>{"line 1@0", "line 2@1", "LLLLLL@2", "after@4", "SSSSSS@5",
+                                        "more@7", "last@8"}));
+    EXPECT_EQ(rowsOf(log, 2, shortWraps), (std::vector<std::string>{"more@0", "last@1"}));
+}
+
 TEST(MessageLog, LinesExpireAfterTwentySeconds) {
     FakeClock clock(5000);
     MessageLog log(clock);
@@ -183,6 +223,16 @@ TEST(Fonts, TextIsDrawnInItsColourAndWrapsBetweenWords) {
     int one = raster.measure(f, "ab"), two = raster.measure(f, "abab");
     EXPECT_GT(one, 0);
     EXPECT_EQ(two, 2 * one);
+    EXPECT_EQ(raster.lineCount(f, 60, "abc defgh ijk"), 2) << "as many lines as were drawn";
+    EXPECT_EQ(raster.lineCount(f, 60, "abc"), 1);
+    // Within the 54 bytes that the log gives one row, 27 kanji of its font pass the 254
+    // pixels of a row.
+    std::string wide;
+    for (int i = 0; i < 27; ++i)
+        wide += sjis("漢");
+    ASSERT_EQ(wide.size(), 54u);
+    EXPECT_GT(raster.measure(f, wide), 254);
+    EXPECT_EQ(raster.lineCount(f, 254, wide), 2);
 }
 
 TEST(Fonts, AnOutlineRimsTheGlyphsUnderTheirOwnColour) {
