@@ -10,6 +10,7 @@
 #include "platform/gfx/Matrix.h"
 #include "render/HudMath.h"
 #include "render/MessageLog.h"
+#include "render/TextureTable.h"
 #include "shell/GameState.h"
 
 namespace kv {
@@ -77,6 +78,10 @@ void blendOver(Image& dst, const Image& src, Colour colour) {
             dst.rgba[i + c] =
                 uint8_t(std::min(255, mul255(s[c], s[3]) + mul255(dst.rgba[i + c], 255 - s[3])));
     }
+}
+
+int backgroundOf(int target) {
+    return textTargetSize(target).background;
 }
 
 Image blankImage(glm::ivec2 size) {
@@ -186,19 +191,19 @@ void Hud::updateTextTargets() {
     if (!s.hideFps && game_.fps != fpsShown_) {
         fpsShown_ = game_.fps;
         renderTextTarget(tex::TextFps, true, 55, 4, 128, std::to_string(fpsShown_),
-                         {uiGothic_, 0, 26}, tex::Fps, 0xFF000000, 0xFFFFFFFF);
+                         {uiGothic_, 0, 26}, backgroundOf(tex::TextFps), 0xFF000000, 0xFFFFFFFF);
     }
     if (p.hp != hpShown_) {
         hpShown_ = p.hp;
         renderTextTarget(tex::TextHp, true, 4, 4, 128, std::to_string(hpShown_),
-                         {uiGothic_, 12, 20}, tex::NoBitmap, 0xFFB70707, 0xFFFFFFFF, true,
-                         kTextRim);
+                         {uiGothic_, 12, 20}, backgroundOf(tex::TextHp), 0xFFB70707, 0xFFFFFFFF,
+                         true, kTextRim);
     }
     if (p.sp != spShown_) {
         spShown_ = p.sp;
         renderTextTarget(tex::TextSp, true, 4, 4, 128, std::to_string(spShown_),
-                         {uiGothic_, 12, 20}, tex::NoBitmap, 0xFF76A9EB, 0xFFFFFFFF, true,
-                         kTextRim);
+                         {uiGothic_, 12, 20}, backgroundOf(tex::TextSp), 0xFF76A9EB, 0xFFFFFFFF,
+                         true, kTextRim);
     }
     for (int slot = 0; slot < kSlots; ++slot) {
         std::string name = fromField(game_.playerNames[slot].data(), kNameBytes + 1);
@@ -206,8 +211,8 @@ void Hud::updateTextTargets() {
             namesShown_[slot] = name;
             renderTextTarget(tex::NameTag0 + slot, true,
                              hud::nameTagLeft(static_cast<int>(name.size())), 10, 256, name,
-                             {uiGothic_, 0, 22}, tex::NoBitmap, 0xFFFF0000, 0xFFFFFFFF, false,
-                             kTextRim);
+                             {uiGothic_, 0, 22}, backgroundOf(tex::NameTag0 + slot), 0xFFFF0000,
+                             0xFFFFFFFF, false, kTextRim);
         }
         const SlotDisplay& sd = slots[slot];
         if (sd.damageValue != damageShown_[slot] || sd.lightHit != lightShown_[slot]) {
@@ -215,15 +220,16 @@ void Hud::updateTextTargets() {
             lightShown_[slot] = sd.lightHit;
             renderTextTarget(tex::DamageTag0 + slot, true, 20, 10, 128,
                              std::to_string(sd.damageValue), {pop_, 0, 40},
-                             sd.lightHit ? tex::NoBitmap : tex::Damage, 0xFFFF4020, 0xFFFF00FF,
-                             false);
+                             sd.lightHit ? tex::NoBitmap : backgroundOf(tex::DamageTag0 + slot),
+                             0xFFFF4020, 0xFFFF00FF, false);
         }
     }
     if (!s.hideChat && log_.ageLog()) {
         // Oldest line on top, 14 pixels a row; each line in its own colour.
         TextureId target = r_.texture(tex::TextLog);
         if (target) {
-            renderTextTarget(tex::TextLog, true, 1, 0, 255, "", {}, tex::NoBitmap, 0, 0xFFFFFFFF);
+            renderTextTarget(tex::TextLog, true, 1, 0, 255, "", {}, backgroundOf(tex::TextLog), 0,
+                             0xFFFFFFFF);
             // A line wider than the log wraps into rows of its own rather than under the
             // next line (the stand-in fonts are wider than the ones the rows were sized for).
             const FontSpec font{uiGothic_, 0, 12};
@@ -244,8 +250,8 @@ void Hud::updateTextTargets() {
             resetChat();
     } else {
         FontSpec f{gothic_, 8, 24};
-        renderTextTarget(tex::TextChat, true, 13, 80, 280, chat.line, f, tex::ChatForm, 0xFFFFFFFF,
-                         0xFFFFFFFF, false);
+        renderTextTarget(tex::TextChat, true, 13, 80, 280, chat.line, f,
+                         backgroundOf(tex::TextChat), 0xFFFFFFFF, 0xFFFFFFFF, false);
         if (chat.composing)
             renderTextTarget(tex::TextChat, false,
                              13 + raster_.measure(f, chat.composition + chat.line), 80, 512, "|", f,

@@ -94,7 +94,8 @@ uint8_t Renderer::loadTexture(int group, int index, const std::string& fileName)
     int slot = g->firstSlot + index;
     if (textures_[slot])
         device_.releaseTexture(textures_[slot]);
-    if (slot == tex::Fps || slot == tex::Damage || slot == tex::ChatForm || slot == tex::NoBitmap)
+    // Text targets are put together in memory over these.
+    if (isTextBackground(slot))
         pictures_[slot] = img;
     textures_[slot] = device_.createTexture(img, true);
     sizes_[slot] = {img.width, img.height};

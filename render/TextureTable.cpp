@@ -186,16 +186,24 @@ const TextureGroup* textureGroup(int group) {
 
 TextTargetSize textTargetSize(int slot) {
     static constexpr TextTargetSize kHud[] = {
-        {tex::TextFps, 128, 32}, {tex::TextLog, 256, 128}, {tex::TextChat, 512, 128},
-        {tex::TextHp, 128, 32},  {tex::TextSp, 128, 32},
+        {tex::TextFps, 128, 32, tex::Fps},        {tex::TextLog, 256, 128, tex::NoBitmap},
+        {tex::TextChat, 512, 128, tex::ChatForm}, {tex::TextHp, 128, 32, tex::NoBitmap},
+        {tex::TextSp, 128, 32, tex::NoBitmap},
     };
     if (slot >= tex::TextFps && slot <= tex::TextSp)
         return kHud[slot - tex::TextFps];
     if (slot >= tex::NameTag0 && slot < tex::NameTag0 + 32)
-        return {slot, 256, 32};
+        return {slot, 256, 32, tex::NoBitmap};
     if (slot >= tex::DamageTag0 && slot < tex::DamageTag0 + 32)
-        return {slot, 128, 64};
+        return {slot, 128, 64, tex::Damage};
     return {slot, 0, 0};
+}
+
+bool isTextBackground(int slot) {
+    for (int t = tex::TextFps; t < tex::Face0; ++t)
+        if (textTargetSize(t).background == slot)
+            return slot >= 0;
+    return false;
 }
 
 } // namespace kv

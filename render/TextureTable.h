@@ -44,10 +44,15 @@ std::span<const int> textureLoadOrder();
 // Group of a group number; nullptr for any other number.
 const TextureGroup* textureGroup(int group);
 
-// A text target's slot and its requested size (rounded up to powers of two when created).
+// A text target's slot, its requested size (rounded up to powers of two when created) and
+// the picture drawn under its text (-1 for none; a damage tag after a light hit has
+// NoBitmap instead).
 struct TextTargetSize {
     int slot, width, height;
+    int background = -1;
 };
 TextTargetSize textTargetSize(int slot); // slots 120..188; {slot, 0, 0} for others
+// Whether the picture in this slot lies under some text target's text.
+bool isTextBackground(int slot);
 
 } // namespace kv

@@ -42,6 +42,17 @@ TEST(TextureTable, NamedSlotsHoldTheirPictures) {
     EXPECT_EQ(name(tex::ShieldIcon0 + 3), "File\\Bitmap\\Icon\\TowerSD_Icon.bmp");
 }
 
+TEST(TextureTable, TextBackgroundsAreThePicturesUnderTheTargets) {
+    std::set<int> backgrounds;
+    for (int s = 120; s <= 188; ++s)
+        if (isTextBackground(textTargetSize(s).background))
+            backgrounds.insert(textTargetSize(s).background);
+    EXPECT_EQ(backgrounds, (std::set<int>{tex::Fps, tex::Damage, tex::ChatForm, tex::NoBitmap}));
+    EXPECT_EQ(textTargetSize(tex::DamageTag0 + 31).background, tex::Damage);
+    EXPECT_FALSE(isTextBackground(tex::Go));
+    EXPECT_FALSE(isTextBackground(-1)) << "a target without a picture names none";
+}
+
 TEST(TextureTable, UnknownGroupsAndSlotsAreRefused) {
     EXPECT_EQ(textureGroup(10), nullptr);
     EXPECT_EQ(textureGroup(-1), nullptr);
