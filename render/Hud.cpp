@@ -29,7 +29,8 @@ constexpr float kHudScale = 0.0144f;
 // The rim of text that floats over the scene (log lines, name tags, the HP and SP numbers in
 // their windows).
 constexpr Colour kTextRim = 0xC0000000;
-constexpr int kLogRow = 14; // pixels from one log row to the next
+// The log's rows: 14 pixels apart, text from x 1 to 255.
+constexpr int kLogRow = 14, kLogLeft = 1, kLogRight = 255;
 
 // Round banners by match phase; phases without a banner have -1.
 constexpr int kBanner[] = {-1, tex::Ready, -1, tex::Go, tex::Winner, tex::Draw, tex::Lose};
@@ -228,19 +229,19 @@ void Hud::updateTextTargets() {
         // Oldest line on top, 14 pixels a row; each line in its own colour.
         TextureId target = r_.texture(tex::TextLog);
         if (target) {
-            renderTextTarget(tex::TextLog, true, 1, 0, 255, "", {}, backgroundOf(tex::TextLog), 0,
-                             0xFFFFFFFF);
+            renderTextTarget(tex::TextLog, true, kLogLeft, 0, kLogRight, "", {},
+                             backgroundOf(tex::TextLog), 0, 0xFFFFFFFF);
             // A line wider than the log wraps into rows of its own rather than under the
             // next line (the stand-in fonts are wider than the ones the rows were sized for).
             const FontSpec font{uiGothic_, 0, 12};
             const int rowsFit = std::max(1, r_.textureSize(tex::TextLog).y / kLogRow);
             const auto& lines = log_.lines();
             for (const MessageLog::Placed& p : log_.layout(rowsFit, [&](std::string_view text) {
-                     return raster_.lineCount(font, 254, text);
+                     return raster_.lineCount(font, kLogRight - kLogLeft, text);
                  }))
-                renderTextTarget(tex::TextLog, false, 1, p.row * kLogRow, 255, lines[p.line].text,
-                                 font, -1, static_cast<Colour>(lines[p.line].colour), 0, true,
-                                 kTextRim);
+                renderTextTarget(tex::TextLog, false, kLogLeft, p.row * kLogRow, kLogRight,
+                                 lines[p.line].text, font, -1,
+                                 static_cast<Colour>(lines[p.line].colour), 0, true, kTextRim);
         }
     }
     // The chat line is drawn every frame; a closed line is reset instead.

@@ -80,8 +80,8 @@ public:
     bool inView(const glm::vec3& centre, float radius) const;
 
     TextureId texture(int slot) const;
-    // The pixels of a picture that text targets take as background (the frame-rate panel,
-    // the damage tag, the chat form, the blank), kept as loaded; nullptr for other slots.
+    // The pixels of a picture that the texture table names under a text target's text, kept
+    // as loaded; nullptr for other slots.
     const Image* picture(int slot) const;
     glm::ivec2 textureSize(int slot) const;
     glm::mat4 view{1.0f}, projection{1.0f};

@@ -751,9 +751,7 @@ private:
                 out.swap(pieces);
             }
         }
-        if (best >= whole)
-            return false;
-        return true;
+        return best < whole;
     }
 
     // The pieces of a quad over the grid of the texture's cells taken k by k: the rows of
@@ -866,14 +864,24 @@ private:
         return total;
     }
 
+    glm::mat4 worldViewProjection() {
+        updateDerived();
+        return worldView_ * projection_;
+    }
+
+    // Half the size in pixels of what is drawn into, the screen or the target: clip space
+    // times this is pixels from the middle.
+    glm::vec2 halfViewport() const {
+        return 0.5f * (target_
+                           ? glm::vec2(textures_.at(target_).width, textures_.at(target_).height)
+                           : glm::vec2(window_.width(), window_.height()));
+    }
+
     // The lengths on screen, in pixels, of the quad's sides from v0 to v1 and from v0 to v3;
     // very long when a corner lies behind the eye.
     glm::vec2 quadSides(const FanVertex* v) {
-        updateDerived();
-        const glm::mat4 m = worldView_ * projection_;
-        const glm::vec2 viewport =
-            0.5f * (target_ ? glm::vec2(textures_.at(target_).width, textures_.at(target_).height)
-                            : glm::vec2(window_.width(), window_.height()));
+        const glm::mat4 m = worldViewProjection();
+        const glm::vec2 viewport = halfViewport();
         glm::vec2 screen[4];
         for (int i : {0, 1, 3}) {
             const glm::vec4 c = glm::vec4(v[i].x, v[i].y, v[i].z, 1.0f) * m;
@@ -889,11 +897,8 @@ private:
     // triangle, and below one texel a pixel in both screen directions.
     bool onlyMagnifies(const FanVertex* v, int count) {
         const Texture& t = textures_.at(bound_);
-        updateDerived();
-        const glm::mat4 m = worldView_ * projection_;
-        const glm::vec2 viewport =
-            0.5f * (target_ ? glm::vec2(textures_.at(target_).width, textures_.at(target_).height)
-                            : glm::vec2(window_.width(), window_.height()));
+        const glm::mat4 m = worldViewProjection();
+        const glm::vec2 viewport = halfViewport();
         glm::vec2 screen[64];
         if (count > 64)
             return false;
@@ -960,8 +965,7 @@ private:
         if (!target_)
             return;
         Texture& t = textures_.at(target_);
-        updateDerived();
-        const glm::mat4 m = worldView_ * projection_;
+        const glm::mat4 m = worldViewProjection();
         float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
         for (int i = 0; i < count; ++i) {
             const glm::vec4 c = glm::vec4(v[i].x, v[i].y, v[i].z, 1.0f) * m;
