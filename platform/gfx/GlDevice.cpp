@@ -346,13 +346,17 @@ public:
     void drawFan(const FanVertex* v, int count) override {
         if (count < 3)
             return;
-        bool opaqueColour = true;
-        for (int i = 0; i < count; ++i)
+        bool opaqueColour = true, oneColour = true;
+        for (int i = 0; i < count; ++i) {
             opaqueColour = opaqueColour && (v[i].diffuse >> 24) == 0xFF;
+            oneColour = oneColour && v[i].diffuse == v[0].diffuse;
+        }
         const bool cropped = count == 4 && cropToVisible(v, cropped_);
         if (cropped && cropped_.empty())
             return; // nothing of it can show
-        prepare(true, opaqueColour);
+        // Unlit white modulates nothing; one colour need not be interpolated.
+        const bool flat = oneColour && !lighting_;
+        prepare(!(flat && v[0].diffuse == 0xFFFFFFFF), opaqueColour, flat);
         useMagSampler(filtersDiffer_ && bound_ && onlyMagnifies(v, count));
         bindVertexArray(fanVao_);
         glBindBuffer(GL_ARRAY_BUFFER, fanVbo_);
@@ -474,6 +478,7 @@ private:
         };
         define("TEXTURED", key & kTextured ? 1 : 0);
         define("HAS_COLOUR", key & kHasColour ? 1 : 0);
+        define("FLAT_COLOUR", key & kFlatColour ? 1 : 0);
         define("LIGHTING", key & kLighting ? 1 : 0);
         define("SPECULAR", key & kSpecular ? 1 : 0);
         define("NORMALIZE", key & kNormalize ? 1 : 0);
@@ -532,8 +537,8 @@ private:
     // Before a draw: the program for the states in force, its uniforms brought up to date,
     // and blending as it must be. A fragment that is surely opaque (an opaque colour over an
     // opaque texture or none) passes any alpha test and blends to itself with the usual
-    // factors, so neither is run for it.
-    void prepare(bool hasColour, bool opaqueColour) {
+    // factors, so neither is run for it. `flatColour`: every vertex has the same colour.
+    void prepare(bool hasColour, bool opaqueColour, bool flatColour = false) {
         if (mipFiltering_ && bound_) {
             Texture& t = textures_.at(bound_);
             if (t.mipsPending) {
@@ -549,6 +554,8 @@ private:
             key |= kTextured;
         if (hasColour)
             key |= kHasColour;
+        if (flatColour)
+            key |= kFlatColour;
         if (lighting_) {
             key |= kLighting;
             if (specular_)
@@ -1059,7 +1066,7 @@ private:
 
     static constexpr uint32_t kTextured = 1, kHasColour = 2, kLighting = 4, kSpecular = 8,
                               kNormalize = 16, kAlphaTest = 32, kFogShift = 6, kLightShift = 8,
-                              kFogFromW = 1u << 14;
+                              kFogFromW = 1u << 14, kFlatColour = 1u << 15;
     // Every switch on, point lights: the program that can stand in for any other.
     static constexpr uint32_t kAllSwitches = kTextured | kHasColour | kLighting | kSpecular |
                                              kNormalize | kAlphaTest | (3u << kFogShift) |

@@ -12,6 +12,8 @@ namespace kv {
 // software rasteriser pays for every branch of every pixel, and a shader without `discard`
 // lets it reject hidden pixels before shading them.
 //   TEXTURED, HAS_COLOUR, LIGHTING, SPECULAR, NORMALIZE, ALPHA_TEST: 0 or 1
+//   FLAT_COLOUR: 1 when an unlit fan has the same colour at every vertex: it is then taken
+//   from one vertex instead of interpolated on every pixel
 //   FOG_MODE: 0 none, 1 linear, 2 exp, 3 exp2
 //   FOG_FROM_W: 1 when the projection's w is the eye depth, which then need not be
 //   interpolated as a varying of its own
@@ -39,7 +41,11 @@ uniform vec3 uMatAmbient;
 uniform vec3 uMatSpecular;
 uniform vec3 uMatEmissive;
 uniform float uMatPower;
+#if FLAT_COLOUR
+flat out vec4 vColour;
+#else
 out vec4 vColour;
+#endif
 out vec3 vSpecular;
 out vec2 vUv;
 out float vEyeZ;
@@ -114,7 +120,11 @@ void main() {
 )";
 
 inline constexpr const char* kFixedFragmentShader = R"(
+#if FLAT_COLOUR
+flat in vec4 vColour;
+#else
 in vec4 vColour;
+#endif
 in vec3 vSpecular;
 in vec2 vUv;
 in float vEyeZ;

@@ -55,6 +55,41 @@ TEST_F(DeviceTest, FanIsDrawnInItsArgbVertexColourAndReadBackTopRowFirst) {
     EXPECT_EQ(bottom.r, 0);
 }
 
+// One-coloured and white fans take shorter ways through the device than fans whose corners
+// differ; each must still come out in its own colours, whichever drew before it.
+TEST_F(DeviceTest, CornerColoursAreMixedAcrossAFanAndOneColourFillsIt) {
+    dev->setBlending(false);
+    ASSERT_TRUE(dev->beginFrame(0xFF000000));
+    quad(*dev, -1, -1, 1, 1, 0xFF00FF00, 0.9f); // one colour first, behind
+    FanVertex v[4] = {{-1, -1, 0.5f, 0xFFFF0000, 0, 1},
+                      {1, -1, 0.5f, 0xFF0000FF, 1, 1},
+                      {1, 0, 0.5f, 0xFF0000FF, 1, 0},
+                      {-1, 0, 0.5f, 0xFFFF0000, 0, 0}}; // bottom half, red left, blue right
+    dev->drawFan(v, 4);
+    Image img = dev->readPixels();
+    Px left = at(img, 2, 48), middle = at(img, 32, 48), right = at(img, 61, 48);
+    EXPECT_GT(left.r, 230);
+    EXPECT_LT(left.b, 25);
+    EXPECT_NEAR(middle.r, 128, 8);
+    EXPECT_NEAR(middle.b, 128, 8);
+    EXPECT_GT(right.b, 230);
+    EXPECT_EQ(at(img, 32, 16).g, 255);
+
+    // A white fan over a texture shows the texture; lit, a fan's colour is lit instead.
+    TextureId grey = dev->createTexture({1, 1, {90, 100, 110, 255}}, false);
+    dev->setTexture(grey);
+    quad(*dev, -1, -1, 1, 1, 0xFFFFFFFF, 0.3f);
+    Px white = at(dev->readPixels(), 32, 32);
+    EXPECT_EQ(white.r, 90);
+    EXPECT_EQ(white.g, 100);
+    EXPECT_EQ(white.b, 110);
+    dev->setTexture(0);
+    dev->setLighting(true);
+    dev->setAmbient(0xFF000000);
+    quad(*dev, -1, -1, 1, 1, 0xFFFFFFFF, 0.1f);
+    EXPECT_EQ(at(dev->readPixels(), 32, 32).r, 0) << "no light falls on it";
+}
+
 TEST_F(DeviceTest, ScreenReadsBackOpaqueAsShownButRenderTargetsKeepTheirAlpha) {
     dev->setBlending(false);
     ASSERT_TRUE(dev->beginFrame(0x00000000));

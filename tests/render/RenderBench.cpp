@@ -4,11 +4,12 @@
 // the HUD frame and the title. Wall time depends on what else the machine runs; the CPU time
 // of the process (every driver thread) much less, so both are printed. Run from the game
 // folder under a display; with an argument the last frame of each kind is saved as
-// <argument>-<kind>.png ("" saves none). A second argument sets the frames of each figure:
-// under valgrind --tool=callgrind a few are enough, and each figure's frames are dumped as a
-// part of their own (callgrind.out.<pid>.<n>, named after the figure), whose instruction count
-// does not depend on the machine's load (LP_NUM_THREADS=0 keeps the rasteriser on one thread).
-// A third argument runs only the figures whose names contain it (the baselines always run).
+// <argument>-<kind>.png ("" saves none). A second argument sets the frames of each figure
+// (0: the usual counts): under valgrind --tool=callgrind a few are enough, and each figure's frames
+// are dumped as a part of their own (callgrind.out.<pid>.<n>, named after the figure), whose
+// instruction count does not depend on the machine's load (LP_NUM_THREADS=0 keeps the rasteriser on
+// one thread). A third argument runs only the figures whose names contain it (the baselines always
+// run).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,7 +41,7 @@ struct Figure {
 
 int main(int argc, char** argv) {
     const std::string pngPrefix = argc > 1 ? argv[1] : "";
-    const int fixedFrames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
+    const int fixedFrames = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
     const std::string only = argc > 3 ? argv[3] : "";
     BenchScene scene;
     if (!scene.open(false)) {
