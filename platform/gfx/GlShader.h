@@ -10,7 +10,9 @@ namespace kv {
 // The device compiles it once per combination of switches it meets (kFixedSwitches, set by
 // #define lines put after the version line), so a draw runs only the code its states need: a
 // software rasteriser pays for every branch of every pixel, and a shader without `discard`
-// lets it reject hidden pixels before shading them.
+// lets it reject hidden pixels before shading them. What the fragment stage reads of the
+// states (fog, alpha reference) reaches it as flat inputs set by the vertex stage, since
+// llvmpipe loads a uniform again for every block of pixels and a flat input costs less.
 //   TEXTURED, HAS_COLOUR, LIGHTING, SPECULAR, NORMALIZE, ALPHA_TEST: 0 or 1
 //   FLAT_COLOUR: 1 when an unlit fan has the same colour at every vertex: it is then taken
 //   from one vertex instead of interpolated on every pixel
@@ -49,6 +51,16 @@ out vec4 vColour;
 out vec3 vSpecular;
 out vec2 vUv;
 out float vEyeZ;
+#if FOG_MODE
+uniform vec4 uFogColour;
+uniform vec3 uFogParams;
+flat out vec4 vFogColour;
+flat out vec3 vFogParams;
+#endif
+#if ALPHA_TEST
+uniform float uAlphaRef;
+flat out float vAlphaRef;
+#endif
 
 #if LIGHTING
 void addLight(int i, bool point, vec3 p, vec3 n, vec4 diffuse, inout vec3 colour,
@@ -83,6 +95,13 @@ void main() {
     clip.z = 2.0 * clip.z - clip.w;
     gl_Position = clip;
     vEyeZ = pv.z;
+#if FOG_MODE
+    vFogColour = uFogColour;
+    vFogParams = uFogParams;
+#endif
+#if ALPHA_TEST
+    vAlphaRef = uAlphaRef;
+#endif
     vUv = aUv;
     vSpecular = vec3(0.0);
 #if HAS_COLOUR
@@ -129,9 +148,13 @@ in vec3 vSpecular;
 in vec2 vUv;
 in float vEyeZ;
 uniform sampler2D uTexture;
-uniform float uAlphaRef;
-uniform vec4 uFogColour;
-uniform vec3 uFogParams;
+#if ALPHA_TEST
+flat in float vAlphaRef;
+#endif
+#if FOG_MODE
+flat in vec4 vFogColour;
+flat in vec3 vFogParams;
+#endif
 out vec4 fragColour;
 void main() {
     vec4 c = vColour;
@@ -142,7 +165,7 @@ void main() {
     c.rgb += vSpecular;
 #endif
 #if ALPHA_TEST
-    if (floor(c.a * 255.0 + 0.5) < uAlphaRef)
+    if (floor(c.a * 255.0 + 0.5) < vAlphaRef)
         discard;
 #endif
 #if FOG_MODE
@@ -152,13 +175,13 @@ void main() {
     float d = abs(vEyeZ);
 #endif
 #if FOG_MODE == 1
-    float f = (uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-6);
+    float f = (vFogParams.y - d) / max(vFogParams.y - vFogParams.x, 1e-6);
 #elif FOG_MODE == 2
-    float f = exp(-uFogParams.z * d);
+    float f = exp(-vFogParams.z * d);
 #else
-    float f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
+    float f = exp(-(vFogParams.z * d) * (vFogParams.z * d));
 #endif
-    c.rgb = mix(uFogColour.rgb, c.rgb, clamp(f, 0.0, 1.0));
+    c.rgb = mix(vFogColour.rgb, c.rgb, clamp(f, 0.0, 1.0));
 #endif
     fragColour = c;
 }
