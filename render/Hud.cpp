@@ -69,12 +69,14 @@ int mul255(int a, int b) {
 void blendOver(Image& dst, const Image& src, Colour colour) {
     const bool keep[4] = {(colour >> 16 & 0xFF) != 0, (colour >> 8 & 0xFF) != 0,
                           (colour & 0xFF) != 0, (colour >> 24) != 0};
+    if (!keep[3])
+        return; // no alpha: nothing changes
     for (size_t i = 0; i < dst.rgba.size(); i += 4) {
+        if (src.rgba[i + 3] == 0)
+            continue; // nothing changes
         uint8_t s[4];
         for (int c = 0; c < 4; ++c)
             s[c] = keep[c] ? src.rgba[i + c] : 0;
-        if (s[3] == 0)
-            continue; // nothing changes
         for (int c = 0; c < 4; ++c)
             dst.rgba[i + c] =
                 uint8_t(std::min(255, mul255(s[c], s[3]) + mul255(dst.rgba[i + c], 255 - s[3])));

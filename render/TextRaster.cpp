@@ -105,7 +105,11 @@ void layOver(Image& img, const std::vector<float>& coverage, Colour colour, cons
 
 struct TextRaster::Face {
     FT_Face face = nullptr;
+    int width = 0, height = 0; // the pixel size last set
 };
+
+// Enough for the game's texts; past it the cache starts again.
+constexpr size_t kMaxGlyphs = 4096;
 
 bool createDefaultFont(TextRaster& raster, MessageBoxes& boxes) {
     if (raster.canOpen({sjis("MS UI Gothic"), 0, 12}))
@@ -157,8 +161,34 @@ TextRaster::Face* TextRaster::face(const FontSpec& font) {
     // The cell height includes the leading above the glyphs, as the game's fonts count it.
     int em = std::max(1, static_cast<int>(std::lround(font.height * 0.86)));
     int emWidth = font.width > 0 ? font.width * 2 : 0;
-    FT_Set_Pixel_Sizes(f->face, static_cast<FT_UInt>(emWidth), static_cast<FT_UInt>(em));
+    if (emWidth != f->width || em != f->height) {
+        FT_Set_Pixel_Sizes(f->face, static_cast<FT_UInt>(emWidth), static_cast<FT_UInt>(em));
+        f->width = emWidth, f->height = em;
+    }
     return f;
+}
+
+const TextRaster::Glyph& TextRaster::glyph(Face* f, char32_t cp) {
+    const auto key = std::make_tuple(f, f->width, f->height, cp);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end())
+        return it->second;
+    if (glyphs_.size() >= kMaxGlyphs)
+        glyphs_.clear();
+    Glyph g;
+    if (FT_Load_Char(f->face, cp, FT_LOAD_RENDER) == 0) {
+        const FT_GlyphSlot slot = f->face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        g.ok = true;
+        g.advance = static_cast<int>(slot->advance.x >> 6);
+        g.left = slot->bitmap_left, g.top = slot->bitmap_top;
+        g.width = static_cast<int>(bm.width), g.rows = static_cast<int>(bm.rows);
+        g.coverage.resize(size_t(g.width) * g.rows);
+        for (int row = 0; row < g.rows; ++row)
+            for (int col = 0; col < g.width; ++col)
+                g.coverage[size_t(row) * g.width + col] = bm.buffer[row * bm.pitch + col];
+    }
+    return glyphs_.emplace(key, std::move(g)).first->second;
 }
 
 int TextRaster::measure(const FontSpec& font, std::string_view cp932) {
@@ -167,18 +197,14 @@ int TextRaster::measure(const FontSpec& font, std::string_view cp932) {
         return 0;
     int w = 0;
     for (char32_t cp : decodeUtf8(cp932ToUtf8(cp932)))
-        if (FT_Load_Char(f->face, cp, FT_LOAD_DEFAULT) == 0)
-            w += static_cast<int>(f->face->glyph->advance.x >> 6);
+        w += glyph(f, cp).advance;
     return w;
 }
 
 std::vector<std::u32string> TextRaster::splitLines(Face* f, std::string_view cp932, int width,
                                                    bool wrap) {
-    FT_Face ft = f->face;
     std::u32string text = decodeUtf8(cp932ToUtf8(cp932));
-    auto advance = [&](char32_t cp) {
-        return FT_Load_Char(ft, cp, FT_LOAD_DEFAULT) == 0 ? int(ft->glyph->advance.x >> 6) : 0;
-    };
+    auto advance = [&](char32_t cp) { return glyph(f, cp).advance; };
     // At '\n', and where a word would pass the right edge (a word wider than the rectangle
     // breaks between characters).
     std::vector<std::u32string> lines(1);
@@ -236,25 +262,24 @@ bool TextRaster::draw(Image& img, const FontSpec& font, int left, int top, int r
     for (const std::u32string& line : lines) {
         int pen = left;
         for (char32_t cp : line) {
-            if (FT_Load_Char(ft, cp, FT_LOAD_RENDER) != 0)
+            const Glyph& g = glyph(f, cp);
+            if (!g.ok)
                 continue;
-            FT_GlyphSlot g = ft->glyph;
-            const FT_Bitmap& bm = g->bitmap;
-            for (unsigned row = 0; row < bm.rows; ++row) {
-                int py = baseline - g->bitmap_top + static_cast<int>(row);
+            for (int row = 0; row < g.rows; ++row) {
+                int py = baseline - g.top + row;
                 if (py < 0 || py >= h)
                     continue;
-                for (unsigned col = 0; col < bm.width; ++col) {
-                    int px = pen + g->bitmap_left + static_cast<int>(col);
+                for (int col = 0; col < g.width; ++col) {
+                    int px = pen + g.left + col;
                     if (px < 0 || px >= w)
                         continue;
                     float& c = coverage[size_t(py) * w + px];
-                    c = std::min(1.0f, c + bm.buffer[row * bm.pitch + col] / 255.0f);
+                    c = std::min(1.0f, c + g.coverage[size_t(row) * g.width + col] / 255.0f);
                     box.x0 = std::min(box.x0, px), box.x1 = std::max(box.x1, px);
                     box.y0 = std::min(box.y0, py), box.y1 = std::max(box.y1, py);
                 }
             }
-            pen += static_cast<int>(g->advance.x >> 6);
+            pen += g.advance;
         }
         baseline += lineHeight;
     }

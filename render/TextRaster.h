@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/gfx/Device.h"
@@ -52,11 +53,22 @@ public:
 
 private:
     struct Face;
+    // A rendered glyph at one size: its advance and coverage bitmap (rows of `width` bytes),
+    // placed by its left bearing and its top above the baseline.
+    struct Glyph {
+        bool ok = false;
+        int advance = 0, left = 0, top = 0, width = 0, rows = 0;
+        std::vector<uint8_t> coverage;
+    };
     Face* face(const FontSpec& font);
+    const Glyph& glyph(Face* f, char32_t cp);
     std::vector<std::u32string> splitLines(Face* f, std::string_view cp932, int width, bool wrap);
 
     void* library_ = nullptr;
     std::map<std::string, Face*> faces_;
+    // Glyphs by face, size and character: text redrawn every frame (the chat line, the
+    // frame rate) need not be rendered again by FreeType.
+    std::map<std::tuple<Face*, int, int, char32_t>, Glyph> glyphs_;
 };
 
 } // namespace kv

@@ -235,6 +235,23 @@ TEST(Fonts, TextIsDrawnInItsColourAndWrapsBetweenWords) {
     EXPECT_EQ(raster.lineCount(f, 254, wide), 2);
 }
 
+TEST(Fonts, TheSameTextDrawnAgainAfterAnotherSizeComesOutTheSame) {
+    TextRaster raster;
+    const FontSpec small{sjis("MS UI Gothic"), 0, 12}, large{sjis("MS UI Gothic"), 0, 24};
+    auto drawn = [&](const FontSpec& f) {
+        Image img{64, 32, std::vector<uint8_t>(64 * 32 * 4, 0)};
+        EXPECT_TRUE(raster.draw(img, f, 2, 2, 64, 0xFFFFFFFF, sjis("7漢")));
+        return img.rgba;
+    };
+    const std::vector<uint8_t> first = drawn(small);
+    const int width = raster.measure(small, "77");
+    const std::vector<uint8_t> big = drawn(large);
+    EXPECT_NE(big, first);
+    EXPECT_GT(raster.measure(large, "77"), width);
+    EXPECT_EQ(drawn(small), first);
+    EXPECT_EQ(raster.measure(small, "77"), width);
+}
+
 TEST(Fonts, AnOutlineRimsTheGlyphsUnderTheirOwnColour) {
     TextRaster raster;
     FontSpec f{sjis("MS UI Gothic"), 0, 20};
