@@ -274,10 +274,24 @@ public:
             return false;
         it->second.opaque = opaque(image);
         visibleCells(image, it->second);
-        it->second.mipsPending = it->second.mipmaps;
-        glBindTexture(GL_TEXTURE_2D, it->second.tex);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.width, image.height, GL_RGBA,
-                        GL_UNSIGNED_BYTE, image.rgba.data());
+        Texture& t = it->second;
+        t.mipsPending = t.mipmaps;
+        // New storage rather than writing over the old: llvmpipe waits for its threads
+        // before writing into a texture a recent frame may still reference.
+        GLuint fresh = 0;
+        glGenTextures(1, &fresh);
+        glBindTexture(GL_TEXTURE_2D, fresh);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.rgba.data());
+        if (!t.mipmaps)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        if (t.fbo) {
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh, 0);
+            bindTarget();
+        }
+        glDeleteTextures(1, &t.tex);
+        t.tex = fresh;
         rebindTexture();
         return true;
     }

@@ -160,6 +160,44 @@ TEST_F(DeviceTest, RenderTargetReadsLikeALoadedTextureTopRowAtVZero) {
     EXPECT_EQ(at(out, 32, 60).r, 0);
 }
 
+// A picture sent up whole into a target (as text targets are) replaces what it held, is what
+// the next draws sample even while bound, and is what drawing into the target adds to.
+TEST_F(DeviceTest, PictureSentIntoABoundTargetIsSampledAndDrawnOver) {
+    TextureId rt = dev->createRenderTarget(32, 32);
+    ASSERT_NE(rt, 0u);
+    dev->setRenderTarget(rt);
+    dev->clear(0xFFFF0000, false); // red
+    dev->setRenderTarget(0);
+    dev->setDepthTest(false);
+    dev->beginFrame(0xFF000000);
+    dev->setTexture(rt);
+    quad(*dev, -1, -1, 1, 1, 0xFFFFFFFF);
+    EXPECT_EQ(at(dev->readPixels(), 32, 32).r, 255);
+
+    Image green{32, 32, std::vector<uint8_t>(32 * 32 * 4, 255)};
+    for (size_t i = 0; i < green.rgba.size(); i += 4)
+        green.rgba[i] = green.rgba[i + 2] = 0;
+    ASSERT_TRUE(dev->updateTexture(rt, green)); // while bound for drawing
+    quad(*dev, -1, -1, 1, 1, 0xFFFFFFFF);
+    Px now = at(dev->readPixels(), 32, 32);
+    EXPECT_EQ(now.r, 0) << "the old picture was drawn";
+    EXPECT_EQ(now.g, 255);
+
+    dev->setTexture(0);
+    dev->setRenderTarget(rt);
+    quad(*dev, -1, 0, 1, 1, 0xFF0000FF); // upper half blue, over the green
+    Image inside = dev->readPixels();
+    EXPECT_EQ(at(inside, 16, 4).b, 255);
+    EXPECT_EQ(at(inside, 16, 28).g, 255) << "drawing went somewhere else than the picture";
+    dev->setRenderTarget(0);
+    dev->setTexture(rt);
+    quad(*dev, -1, -1, 1, 1, 0xFFFFFFFF);
+    Image out = dev->readPixels();
+    EXPECT_EQ(at(out, 32, 4).b, 255);
+    EXPECT_EQ(at(out, 32, 60).g, 255);
+    dev->setDepthTest(true);
+}
+
 TEST_F(DeviceTest, CounterClockwiseCullingDropsCounterClockwiseQuads) {
     dev->setCull(Cull::CounterClockwise);
     dev->beginFrame(0xFF000000);
