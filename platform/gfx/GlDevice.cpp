@@ -243,6 +243,20 @@ public:
         mipFiltering_ = mip != Filter::None;
     }
 
+    // A texture of w x h RGBA texels (undefined without pixels), left bound. A chain of mip
+    // levels is built when a draw first samples it with a mip filter: the game's filters use
+    // none, and building hundreds of chains at start-up costs seconds on a software
+    // rasteriser; without one the picture itself is complete.
+    static GLuint storage(int w, int h, const uint8_t* pixels, bool mipmaps) {
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        if (!mipmaps)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        return tex;
+    }
+
     TextureId createTexture(const Image& image, bool mipmaps) override {
         if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4 ||
             image.width > maxTextureSize_ || image.height > maxTextureSize_)
@@ -252,16 +266,8 @@ public:
         t.height = image.height;
         t.opaque = opaque(image);
         visibleCells(image, t);
-        glGenTextures(1, &t.tex);
-        glBindTexture(GL_TEXTURE_2D, t.tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.rgba.data());
-        // The chain is built when a draw first samples it with a mip filter: the game's
-        // filters use none, and building hundreds of chains at start-up costs seconds on a
-        // software rasteriser. Without mip filtering the picture itself is complete.
         t.mipmaps = t.mipsPending = mipmaps;
-        if (!mipmaps)
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        t.tex = storage(t.width, t.height, image.rgba.data(), mipmaps);
         rebindTexture();
         return keep(t);
     }
@@ -272,19 +278,13 @@ public:
             it->second.height != image.height ||
             image.rgba.size() < size_t(image.width) * image.height * 4)
             return false;
-        it->second.opaque = opaque(image);
-        visibleCells(image, it->second);
         Texture& t = it->second;
+        t.opaque = opaque(image);
+        visibleCells(image, t);
         t.mipsPending = t.mipmaps;
         // New storage rather than writing over the old: llvmpipe waits for its threads
         // before writing into a texture a recent frame may still reference.
-        GLuint fresh = 0;
-        glGenTextures(1, &fresh);
-        glBindTexture(GL_TEXTURE_2D, fresh);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.rgba.data());
-        if (!t.mipmaps)
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        const GLuint fresh = storage(t.width, t.height, image.rgba.data(), t.mipmaps);
         if (t.fbo) {
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh, 0);
@@ -305,10 +305,7 @@ public:
         t.cellX = gridEdges(w);
         t.cellY = gridEdges(h);
         t.cellShows.assign((t.cellX.size() - 1) * (t.cellY.size() - 1), 0); // cleared below
-        glGenTextures(1, &t.tex);
-        glBindTexture(GL_TEXTURE_2D, t.tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        t.tex = storage(w, h, nullptr, false);
         glGenFramebuffers(1, &t.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
