@@ -64,6 +64,13 @@ struct Texture {
     // target, the cells that drawing has reached since it was last cleared to transparent.
     std::vector<int> cellX, cellY;
     std::vector<uint8_t> cellShows;
+    // The texels [x0, x1) x [y0, y1) round those with any alpha and the texel beyond them a
+    // filter reads (a whole side where that wraps round); empty when nothing shows. For a
+    // render target, all of it once anything is drawn into it.
+    struct {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    } shown;
+    void showAll() { shown = {0, 0, width, height}; }
 };
 
 struct Mesh {
@@ -159,8 +166,11 @@ public:
         glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
         glDepthMask(depthWrite_ ? GL_TRUE : GL_FALSE);
         if (target_) {
-            std::vector<uint8_t>& cells = textures_.at(target_).cellShows;
-            std::fill(cells.begin(), cells.end(), uint8_t((c >> 24) != 0));
+            Texture& t = textures_.at(target_);
+            std::fill(t.cellShows.begin(), t.cellShows.end(), uint8_t((c >> 24) != 0));
+            t.shown = {};
+            if (c >> 24)
+                t.showAll();
         }
     }
 
@@ -420,8 +430,9 @@ public:
         prepare(false, !lighting_ || material_.diffuse.a >= 1.0f);
         useMagSampler(false);
         if (target_) {
-            std::vector<uint8_t>& cells = textures_.at(target_).cellShows;
-            std::fill(cells.begin(), cells.end(), uint8_t(1));
+            Texture& t = textures_.at(target_);
+            std::fill(t.cellShows.begin(), t.cellShows.end(), uint8_t(1));
+            t.showAll();
         }
         bindVertexArray(it->second.vao);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
@@ -746,22 +757,34 @@ private:
             const float a = side.x * (u1 - u0) / (uhi - ulo), b = side.y * (w1 - w0) / (vhi - vlo);
             return a * b + 8 * (a + b);
         };
-        // The grid in cells of one, two and four of the texture's cells: fine cells leave out
-        // more where the quad is large on screen, coarse ones cost less along their edges
-        // where it is small. The cheapest wins, or the rectangle round what shows, or the
-        // whole quad.
+        // Nothing outside the rectangle round what shows is drawn; inside it, the grid in
+        // cells of one, two and four of the texture's cells: fine cells leave out more where
+        // the quad is large on screen, coarse ones cost less along their edges where it is
+        // small. The cheapest wins, or the rectangle round what shows, or the whole quad.
+        const float su0 = std::max(ulo, float(t.shown.x0) / float(t.width));
+        const float su1 = std::min(uhi, float(t.shown.x1) / float(t.width));
+        const float sv0 = std::max(vlo, float(t.shown.y0) / float(t.height));
+        const float sv1 = std::min(vhi, float(t.shown.y1) / float(t.height));
+        if (su0 >= su1 || sv0 >= sv1)
+            return true; // nothing shows
         const float whole = cost(ulo, uhi, vlo, vhi);
         float best = whole;
+        if (su0 > ulo || su1 < uhi || sv0 > vlo || sv1 < vhi) {
+            best = cost(su0, su1, sv0, sv1);
+            piece(su0, su1, sv0, sv1, out);
+        }
         std::vector<FanVertex> pieces;
         for (int k : {1, 2, 4}) {
             pieces.clear();
             bool all = true;
-            const float c = cropOnGrid(t, k, ulo, uhi, vlo, vhi, piece, cost, pieces, all,
+            const float c = cropOnGrid(t, k, su0, su1, sv0, sv1, piece, cost, pieces, all,
                                        k == 1 ? &best : nullptr, out);
             if (all && k == 1)
-                return false;
-            if (c < 0)
+                break; // every cell shows: the rectangle it is
+            if (c < 0) {
+                out.clear();
                 return true; // nothing shows
+            }
             if (all)
                 break; // coarser grids show all as well
             if (c < best) {
@@ -975,6 +998,22 @@ private:
                 }
                 t.cellShows[size_t(r) * nx + c] = any;
             }
+        int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (image.rgba[(size_t(y) * image.width + x) * 4 + 3]) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        t.shown = {};
+        if (x1 < 0)
+            return;
+        // One texel more each way, or the whole side where the filter wraps round.
+        t.shown = {x0 - 1, y0 - 1, x1 + 2, y1 + 2};
+        if (t.shown.x0 < 0 || t.shown.x1 > image.width)
+            t.shown.x0 = 0, t.shown.x1 = image.width;
+        if (t.shown.y0 < 0 || t.shown.y1 > image.height)
+            t.shown.y0 = 0, t.shown.y1 = image.height;
     }
 
     // A fan (or a piece of a cropped quad) drawn into a render target: every cell within
@@ -983,6 +1022,7 @@ private:
         if (!target_)
             return;
         Texture& t = textures_.at(target_);
+        t.showAll();
         const glm::mat4 m = worldViewProjection();
         float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
         for (int i = 0; i < count; ++i) {

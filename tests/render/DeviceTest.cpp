@@ -450,6 +450,40 @@ TEST_F(DeviceTest, RaggedPicturesOnATurnedQuadShowEveryTexelOnce) {
     dev->setDepthTest(true);
 }
 
+// A picture is drawn over the rectangle round its visible texels only, edges that need not
+// fall on its grid: the filtered fringe a texel beyond them must still show as when the
+// picture is drawn whole (here kept whole by a texel of alpha 1 in black, which changes
+// nothing over black).
+TEST_F(DeviceTest, FilteredFringeOfAPictureShowsAsWhenItIsDrawnWhole) {
+    auto block = [](int x, int y) { return x >= 13 && x < 19 && y >= 9 && y < 21; };
+    Image alone = picture(32, 32, block, 0xFFFF0000);
+    Image whole = alone;
+    whole.rgba[(size_t(31) * 32 + 31) * 4 + 0] = 0;
+    whole.rgba[(size_t(31) * 32 + 31) * 4 + 3] = 1;
+    const TextureId a = dev->createTexture(alone, false), w = dev->createTexture(whole, false);
+    dev->setTextureFilter(Filter::Linear, Filter::Linear, Filter::None);
+    const int size = 512;
+    const TextureId rt = dev->createRenderTarget(size, size);
+    dev->setRenderTarget(rt);
+    Image out[2];
+    for (int i = 0; i < 2; ++i) {
+        dev->clear(0xFF000000, false);
+        dev->setTexture(i == 0 ? a : w);
+        quad(*dev, -0.97f, -0.91f, 0.93f, 0.99f, 0xFFFFFFFF);
+        out[i] = dev->readPixels();
+    }
+    dev->setTexture(0);
+    dev->setRenderTarget(0);
+    int fringe = 0, worst = 0;
+    for (size_t i = 0; i < out[0].rgba.size(); i += 4) {
+        const int r = out[1].rgba[i];
+        fringe += r > 0 && r < 250;
+        worst = std::max(worst, std::abs(int(out[0].rgba[i]) - r));
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(fringe, 1000) << "the block's edges are filtered over many pixels";
+}
+
 // A render target is drawn over the cells that drawing into it has reached since it was last
 // cleared: whatever was drawn into it, by fans or by pieces of a picture, must show on screen.
 TEST_F(DeviceTest, RenderTargetsShowEverythingDrawnIntoThemSinceTheirClear) {
