@@ -89,6 +89,7 @@ public:
         glDeleteVertexArrays(1, &fanVao_);
         glDeleteSamplers(1, &sampler_);
         glDeleteSamplers(1, &magSampler_);
+        glDeleteSamplers(1, &minSampler_);
         for (auto& [key, p] : programs_)
             glDeleteProgram(p.id);
     }
@@ -122,8 +123,9 @@ public:
 
         glGenSamplers(1, &sampler_);
         glGenSamplers(1, &magSampler_);
+        glGenSamplers(1, &minSampler_);
         glBindSampler(0, sampler_);
-        for (GLuint sampler : {sampler_, magSampler_}) {
+        for (GLuint sampler : {sampler_, magSampler_, minSampler_}) {
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
         }
@@ -149,7 +151,7 @@ public:
         blendKnown_ = false;
         boundVao_ = ~0u;
         glBindSampler(0, sampler_);
-        magSamplerBound_ = false;
+        boundSampler_ = sampler_;
         rebindTexture();
         if (target_ == 0)
             glViewport(0, 0, window_.width(), window_.height());
@@ -245,10 +247,13 @@ public:
         else if (mip == Filter::Linear)
             m = linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
         glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, m);
-        // Where a draw only magnifies, the minifying filter is never used: sampling with the
-        // magnifying one alone gives the same texels without working out which applies.
+        // Where a draw only magnifies (or only minifies), the other filter is never used:
+        // sampling with the one alone gives the same texels without working out which
+        // applies.
         glSamplerParameteri(magSampler_, GL_TEXTURE_MAG_FILTER, magFilter);
         glSamplerParameteri(magSampler_, GL_TEXTURE_MIN_FILTER, magFilter);
+        glSamplerParameteri(minSampler_, GL_TEXTURE_MAG_FILTER, m);
+        glSamplerParameteri(minSampler_, GL_TEXTURE_MIN_FILTER, m);
         filtersDiffer_ = m != magFilter;
         mipFiltering_ = mip != Filter::None;
     }
@@ -378,7 +383,7 @@ public:
         // Unlit white modulates nothing; one colour need not be interpolated.
         const bool flat = oneColour && !lighting_;
         prepare(!(flat && v[0].diffuse == 0xFFFFFFFF), opaqueColour, flat);
-        useMagSampler(filtersDiffer_ && bound_ && onlyMagnifies(v, count));
+        useSampler(filtersDiffer_ && bound_ ? samplerFor(v, count) : sampler_);
         bindVertexArray(fanVao_);
         glBindBuffer(GL_ARRAY_BUFFER, fanVbo_);
         if (cropped) {
@@ -428,7 +433,7 @@ public:
             return;
         count = std::min(count, total - first);
         prepare(false, !lighting_ || material_.diffuse.a >= 1.0f);
-        useMagSampler(false);
+        useSampler(sampler_);
         if (target_) {
             Texture& t = textures_.at(target_);
             std::fill(t.cellShows.begin(), t.cellShows.end(), uint8_t(1));
@@ -675,10 +680,10 @@ private:
         }
     }
 
-    void useMagSampler(bool on) {
-        if (on != magSamplerBound_) {
-            glBindSampler(0, on ? magSampler_ : sampler_);
-            magSamplerBound_ = on;
+    void useSampler(GLuint sampler) {
+        if (sampler != boundSampler_) {
+            glBindSampler(0, sampler);
+            boundSampler_ = sampler;
         }
     }
 
@@ -933,25 +938,30 @@ private:
         return {glm::length(screen[1] - screen[0]), glm::length(screen[3] - screen[0])};
     }
 
-    // True when no pixel of the fan reads more than one texel's step of its texture: drawn
-    // without perspective (equal w), so the texture's rate over the screen is fixed per
-    // triangle, and below one texel a pixel in both screen directions.
-    bool onlyMagnifies(const FanVertex* v, int count) {
+    // The sampler for a fan drawn without perspective (equal w), so the texture's rate over
+    // the screen is fixed per triangle: the magnifying filter alone where no pixel steps a
+    // texel in either screen direction, the minifying one alone (when it needs no mip
+    // levels) where every pixel steps more than one in one of them; else both.
+    GLuint samplerFor(const FanVertex* v, int count) {
         const Texture& t = textures_.at(bound_);
         const glm::mat4 m = worldViewProjection();
         const glm::vec2 viewport = halfViewport();
         glm::vec2 screen[64];
         if (count > 64)
-            return false;
+            return sampler_;
         float w0 = 0;
         for (int i = 0; i < count; ++i) {
             const glm::vec4 c = glm::vec4(v[i].x, v[i].y, v[i].z, 1.0f) * m;
             if (i == 0)
                 w0 = c.w;
             if (c.w <= 0 || std::abs(c.w - w0) > 1e-5f * std::abs(w0))
-                return false;
+                return sampler_;
             screen[i] = glm::vec2(c.x, c.y) / c.w * viewport;
         }
+        // The largest step of a pixel, in texels, over the fan's triangles: the sampler
+        // magnifies below one and minifies above. A margin either side keeps the rasteriser's
+        // own rounding of it from choosing otherwise.
+        float least = 1e30f, most = 0;
         for (int i = 1; i + 1 < count; ++i) {
             const glm::vec2 e1 = screen[i] - screen[0], e2 = screen[i + 1] - screen[0];
             const float det = e1.x * e2.y - e1.y * e2.x;
@@ -965,10 +975,15 @@ private:
             // the screen edges.
             const glm::vec2 dx = (t1 * e2.y - t2 * e1.y) / det;
             const glm::vec2 dy = (t2 * e1.x - t1 * e2.x) / det;
-            if (glm::length(dx) > 0.99f || glm::length(dy) > 0.99f)
-                return false;
+            const float step = std::max(glm::length(dx), glm::length(dy));
+            least = std::min(least, step);
+            most = std::max(most, step);
         }
-        return true;
+        if (most < 0.99f)
+            return magSampler_;
+        if (least > 1.01f && least <= most && !mipFiltering_)
+            return minSampler_;
+        return sampler_;
     }
 
     // The edges of the cells of Texture::cellShows along a side of n texels: cells of about
@@ -1124,8 +1139,9 @@ private:
                                              (0x2Au << kLightShift);
 
     Window& window_;
-    GLuint fanVao_ = 0, fanVbo_ = 0, sampler_ = 0, magSampler_ = 0;
-    bool filtersDiffer_ = false, magSamplerBound_ = false, mipFiltering_ = false;
+    GLuint fanVao_ = 0, fanVbo_ = 0, sampler_ = 0, magSampler_ = 0, minSampler_ = 0;
+    GLuint boundSampler_ = 0;
+    bool filtersDiffer_ = false, mipFiltering_ = false;
     GLuint boundVao_ = ~0u;
     size_t fanCapacity_ = sizeof(FanVertex) * 4096, fanUsed_ = 0;
     std::vector<FanVertex> cropped_; // the pieces of the quad being drawn

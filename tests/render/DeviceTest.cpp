@@ -561,18 +561,31 @@ TEST_F(DeviceTest, MinifiedPicturesKeepPointSamplingWhileMagnifiedOnesAreFiltere
                     img.rgba[(size_t(y) * 128 + x) * 4 + 2] = 0;
     ASSERT_TRUE(dev->updateTexture(checks, img));
     TextureId two = dev->createTexture({2, 1, {0, 0, 0, 255, 255, 255, 255, 255}}, false);
+    // 4 x 128 checks: stretched across, squeezed down. The larger step decides: minified.
+    Image tall{4, 128, std::vector<uint8_t>(4 * 128 * 4, 255)};
+    for (int i = 0; i < 4 * 128; ++i)
+        if ((i % 4 + i / 4) % 2)
+            tall.rgba[size_t(i) * 4] = tall.rgba[size_t(i) * 4 + 1] = tall.rgba[size_t(i) * 4 + 2] =
+                0;
+    TextureId squeezed = dev->createTexture(tall, false);
     dev->setDepthTest(false);
     dev->beginFrame(0xFF000000);
     dev->setTexture(checks);
     quad(*dev, -1, -1, 0, 0, 0xFFFFFFFF); // lower left quarter: 32 x 32 pixels
     dev->setTexture(two);
     quad(*dev, 0, 0, 1, 1, 0xFFFFFFFF); // upper right: two texels over 32 pixels
+    dev->setTexture(squeezed);
+    quad(*dev, -1, 0, 0, 1, 0xFFFFFFFF); // upper left
     Image out = dev->readPixels();
-    int grey = 0;
+    int grey = 0, greyAcross = 0;
     for (int y = 33; y < 64; ++y)
         for (int x = 1; x < 31; ++x)
             grey += at(out, x, y).r > 10 && at(out, x, y).r < 245;
+    for (int y = 1; y < 31; ++y)
+        for (int x = 1; x < 31; ++x)
+            greyAcross += at(out, x, y).r > 10 && at(out, x, y).r < 245;
     EXPECT_EQ(grey, 0) << "a minified picture was filtered instead of point sampled";
+    EXPECT_EQ(greyAcross, 0) << "a picture minified one way only was filtered the other way";
     Px mid = at(out, 48, 16);
     EXPECT_GT(mid.r, 60);
     EXPECT_LT(mid.r, 195) << "a magnified picture is filtered between its texels";
