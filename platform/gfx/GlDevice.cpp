@@ -382,8 +382,10 @@ public:
             return; // nothing of it can show
         // Unlit white modulates nothing; one colour need not be interpolated.
         const bool flat = oneColour && !lighting_;
-        prepare(!(flat && v[0].diffuse == 0xFFFFFFFF), opaqueColour, flat);
-        useSampler(filtersDiffer_ && bound_ ? samplerFor(v, count) : sampler_);
+        glm::vec2 screen[kMaxFlatFan];
+        const bool affine = onScreenAtOneDepth(v, count, screen);
+        prepare(!(flat && v[0].diffuse == 0xFFFFFFFF), opaqueColour, flat, affine);
+        useSampler(filtersDiffer_ && bound_ && affine ? samplerFor(v, count, screen) : sampler_);
         bindVertexArray(fanVao_);
         glBindBuffer(GL_ARRAY_BUFFER, fanVbo_);
         if (cropped) {
@@ -506,6 +508,7 @@ private:
         define("TEXTURED", key & kTextured ? 1 : 0);
         define("HAS_COLOUR", key & kHasColour ? 1 : 0);
         define("FLAT_COLOUR", key & kFlatColour ? 1 : 0);
+        define("AFFINE", key & kAffine ? 1 : 0);
         define("LIGHTING", key & kLighting ? 1 : 0);
         define("SPECULAR", key & kSpecular ? 1 : 0);
         define("NORMALIZE", key & kNormalize ? 1 : 0);
@@ -564,8 +567,9 @@ private:
     // Before a draw: the program for the states in force, its uniforms brought up to date,
     // and blending as it must be. A fragment that is surely opaque (an opaque colour over an
     // opaque texture or none) passes any alpha test and blends to itself with the usual
-    // factors, so neither is run for it. `flatColour`: every vertex has the same colour.
-    void prepare(bool hasColour, bool opaqueColour, bool flatColour = false) {
+    // factors, so neither is run for it. `flatColour`: every vertex has the same colour;
+    // `affine`: every vertex has the same w.
+    void prepare(bool hasColour, bool opaqueColour, bool flatColour = false, bool affine = false) {
         if (mipFiltering_ && bound_) {
             Texture& t = textures_.at(bound_);
             if (t.mipsPending) {
@@ -583,6 +587,8 @@ private:
             key |= kHasColour;
         if (flatColour)
             key |= kFlatColour;
+        if (affine)
+            key |= kAffine;
         if (lighting_) {
             key |= kLighting;
             if (specular_)
@@ -938,26 +944,33 @@ private:
         return {glm::length(screen[1] - screen[0]), glm::length(screen[3] - screen[0])};
     }
 
-    // The sampler for a fan drawn without perspective (equal w), so the texture's rate over
-    // the screen is fixed per triangle: the magnifying filter alone where no pixel steps a
-    // texel in either screen direction, the minifying one alone (when it needs no mip
-    // levels) where every pixel steps more than one in one of them; else both.
-    GLuint samplerFor(const FanVertex* v, int count) {
-        const Texture& t = textures_.at(bound_);
+    // Whether every vertex of the fan has the same w (the same depth from the eye), with
+    // their places on screen in pixels from the middle; false for fans of more than
+    // kMaxFlatFan vertices.
+    static constexpr int kMaxFlatFan = 64;
+    bool onScreenAtOneDepth(const FanVertex* v, int count, glm::vec2* screen) {
+        if (count > kMaxFlatFan)
+            return false;
         const glm::mat4 m = worldViewProjection();
         const glm::vec2 viewport = halfViewport();
-        glm::vec2 screen[64];
-        if (count > 64)
-            return sampler_;
         float w0 = 0;
         for (int i = 0; i < count; ++i) {
             const glm::vec4 c = glm::vec4(v[i].x, v[i].y, v[i].z, 1.0f) * m;
             if (i == 0)
                 w0 = c.w;
             if (c.w <= 0 || std::abs(c.w - w0) > 1e-5f * std::abs(w0))
-                return sampler_;
+                return false;
             screen[i] = glm::vec2(c.x, c.y) / c.w * viewport;
         }
+        return true;
+    }
+
+    // The sampler for a fan at one depth (`screen` from onScreenAtOneDepth), whose texture's
+    // rate over the screen is then fixed per triangle: the magnifying filter alone where no
+    // pixel steps a texel in either screen direction, the minifying one alone (when it needs
+    // no mip levels) where every pixel steps more than one in one of them; else both.
+    GLuint samplerFor(const FanVertex* v, int count, const glm::vec2* screen) {
+        const Texture& t = textures_.at(bound_);
         // The largest step of a pixel, in texels, over the fan's triangles: the sampler
         // magnifies below one and minifies above. A margin either side keeps the rasteriser's
         // own rounding of it from choosing otherwise.
@@ -1132,7 +1145,7 @@ private:
 
     static constexpr uint32_t kTextured = 1, kHasColour = 2, kLighting = 4, kSpecular = 8,
                               kNormalize = 16, kAlphaTest = 32, kFogShift = 6, kLightShift = 8,
-                              kFogFromW = 1u << 14, kFlatColour = 1u << 15;
+                              kFogFromW = 1u << 14, kFlatColour = 1u << 15, kAffine = 1u << 16;
     // Every switch on, point lights: the program that can stand in for any other.
     static constexpr uint32_t kAllSwitches = kTextured | kHasColour | kLighting | kSpecular |
                                              kNormalize | kAlphaTest | (3u << kFogShift) |

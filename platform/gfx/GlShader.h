@@ -16,6 +16,9 @@ namespace kv {
 //   TEXTURED, HAS_COLOUR, LIGHTING, SPECULAR, NORMALIZE, ALPHA_TEST: 0 or 1
 //   FLAT_COLOUR: 1 when an unlit fan has the same colour at every vertex: it is then taken
 //   from one vertex instead of interpolated on every pixel
+//   AFFINE: 1 when every vertex of a fan lies at the same depth from the eye (the HUD, the
+//   title, a picture on the screen): interpolating across the screen is then exact, and the
+//   rasteriser need not divide by the depth on every pixel
 //   FOG_MODE: 0 none, 1 linear, 2 exp, 3 exp2
 //   FOG_FROM_W: 1 when the projection's w is the eye depth, which then need not be
 //   interpolated as a varying of its own
@@ -45,11 +48,17 @@ uniform vec3 uMatEmissive;
 uniform float uMatPower;
 #if FLAT_COLOUR
 flat out vec4 vColour;
+#elif AFFINE
+noperspective out vec4 vColour;
 #else
 out vec4 vColour;
 #endif
 out vec3 vSpecular;
+#if AFFINE
+noperspective out vec2 vUv;
+#else
 out vec2 vUv;
+#endif
 out float vEyeZ;
 #if FOG_MODE
 uniform vec4 uFogColour;
@@ -141,11 +150,17 @@ void main() {
 inline constexpr const char* kFixedFragmentShader = R"(
 #if FLAT_COLOUR
 flat in vec4 vColour;
+#elif AFFINE
+noperspective in vec4 vColour;
 #else
 in vec4 vColour;
 #endif
 in vec3 vSpecular;
+#if AFFINE
+noperspective in vec2 vUv;
+#else
 in vec2 vUv;
+#endif
 in float vEyeZ;
 uniform sampler2D uTexture;
 #if ALPHA_TEST

@@ -212,6 +212,37 @@ TEST_F(DeviceTest, CounterClockwiseCullingDropsCounterClockwiseQuads) {
     EXPECT_EQ(at(out, 54, 32).r, 255);
 }
 
+// A quad tilted away from the eye takes its texture in perspective; one at a single depth is
+// interpolated across the screen, which must come out the same as in perspective.
+TEST_F(DeviceTest, TexturesFollowPerspectiveOnATiltedQuadAndTheScreenAtOneDepth) {
+    dev->setProjection(mx::perspective(90, 1.0f, 1.0f, 100.0f));
+    dev->setView(mx::lookAt({0, 0, 0}, {0, 0, 1}, {0, 1, 0}));
+    dev->setTextureFilter(Filter::Point, Filter::Point, Filter::None);
+    TextureId halves = dev->createTexture({2, 1, {0, 0, 0, 255, 255, 255, 255, 255}}, false);
+    dev->beginFrame(0xFF0000FF);
+    dev->setTexture(halves);
+    // Left side 2 from the eye, right side 6: the texture's middle, at x 0 and depth 4, lands
+    // in the screen's middle; without perspective it would land a sixth of the way left.
+    FanVertex tilted[4] = {{-1, -1, 2, 0xFFFFFFFF, 0, 1},
+                           {1, -1, 6, 0xFFFFFFFF, 1, 1},
+                           {1, 1, 6, 0xFFFFFFFF, 1, 0},
+                           {-1, 1, 2, 0xFFFFFFFF, 0, 0}};
+    dev->drawFan(tilted, 4);
+    Image out = dev->readPixels();
+    EXPECT_EQ(at(out, 29, 32).r, 0);
+    EXPECT_EQ(at(out, 35, 32).r, 255);
+    EXPECT_EQ(at(out, 48, 32).b, 255) << "right of the quad's far side";
+
+    dev->beginFrame(0xFF0000FF);
+    dev->setWorld(mx::translation(0, 0, 4));
+    quad(*dev, -2, -2, 2, 2, 0xFFFFFFFF);
+    out = dev->readPixels();
+    EXPECT_EQ(at(out, 31, 32).r, 0);
+    EXPECT_EQ(at(out, 32, 32).r, 255);
+    dev->setWorld(glm::mat4(1.0f));
+    dev->setTexture(0);
+}
+
 TEST_F(DeviceTest, PerspectiveDepthAndLinearFogFollowEyeDistance) {
     dev->setProjection(mx::perspective(45, 1.0f, 1.0f, 100000.0f));
     dev->setView(mx::lookAt({0, 0, 0}, {0, 0, 1}, {0, 1, 0}));
