@@ -382,7 +382,7 @@ public:
             return; // nothing of it can show
         // Unlit white modulates nothing; one colour need not be interpolated.
         const bool flat = oneColour && !lighting_;
-        glm::vec2 screen[kMaxFlatFan];
+        glm::vec2 screen[kMaxFanOnScreen];
         const bool affine = onScreenAtOneDepth(v, count, screen);
         prepare(!(flat && v[0].diffuse == 0xFFFFFFFF), opaqueColour, flat, affine);
         useSampler(filtersDiffer_ && bound_ && affine ? samplerFor(v, count, screen) : sampler_);
@@ -946,10 +946,10 @@ private:
 
     // Whether every vertex of the fan has the same w (the same depth from the eye), with
     // their places on screen in pixels from the middle; false for fans of more than
-    // kMaxFlatFan vertices.
-    static constexpr int kMaxFlatFan = 64;
+    // kMaxFanOnScreen vertices.
+    static constexpr int kMaxFanOnScreen = 64;
     bool onScreenAtOneDepth(const FanVertex* v, int count, glm::vec2* screen) {
-        if (count > kMaxFlatFan)
+        if (count > kMaxFanOnScreen)
             return false;
         const glm::mat4 m = worldViewProjection();
         const glm::vec2 viewport = halfViewport();
@@ -994,7 +994,7 @@ private:
         }
         if (most < 0.99f)
             return magSampler_;
-        if (least > 1.01f && least <= most && !mipFiltering_)
+        if (least > 1.01f && !mipFiltering_)
             return minSampler_;
         return sampler_;
     }
