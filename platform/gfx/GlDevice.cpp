@@ -1009,6 +1009,7 @@ private:
         return e;
     }
 
+    // Texture::cellShows and Texture::shown for a picture whose `opaque` is already known.
     static void visibleCells(const Image& image, Texture& t) {
         t.cellX = gridEdges(image.width);
         t.cellY = gridEdges(image.height);
@@ -1026,6 +1027,10 @@ private:
                 }
                 t.cellShows[size_t(r) * nx + c] = any;
             }
+        if (t.opaque) {
+            t.showAll(); // every texel shows: no need to look for them
+            return;
+        }
         int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
