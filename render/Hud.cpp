@@ -267,7 +267,41 @@ void Hud::updateTextTargets() {
 }
 
 void Hud::drawElement(int texSlot, const QuadCorners& q, Colour c, float scale, float x, float y) {
-    r_.drawQuad(r_.texture(texSlot), q, c, mx::scaling(scale) * mx::translation(x, y, 0));
+    if (elementCount_ < elements_.size())
+        elements_[elementCount_++] = {texSlot, q, c, scale, x, y};
+}
+
+// All HUD elements lie on one plane, and with the depth test the first drawn keeps a pixel
+// that a later one also covers. Only elements that overlap another need that test: the others
+// are drawn without it, which spares the rasteriser a depth read and write on every pixel
+// (the scene behind lies farther than the HUD's plane, so it would always pass).
+void Hud::flushElements() {
+    // A pixel's worth of the plane, so that quads meeting at an edge count as overlapping.
+    constexpr float kMargin = 0.002f;
+    auto bounds = [](const Element& e) {
+        return QuadCorners{
+            e.x + e.scale * std::min(e.q.x0, e.q.x1), e.y + e.scale * std::min(e.q.y0, e.q.y1),
+            e.x + e.scale * std::max(e.q.x0, e.q.x1), e.y + e.scale * std::max(e.q.y0, e.q.y1)};
+    };
+    Device& d = r_.device();
+    bool depth = true;
+    for (size_t i = 0; i < elementCount_; ++i) {
+        const Element& e = elements_[i];
+        const QuadCorners a = bounds(e);
+        bool overlaps = false;
+        for (size_t j = 0; j < elementCount_ && !overlaps; ++j) {
+            const QuadCorners b = bounds(elements_[j]);
+            overlaps = j != i && a.x0 < b.x1 + kMargin && b.x0 < a.x1 + kMargin &&
+                       a.y0 < b.y1 + kMargin && b.y0 < a.y1 + kMargin;
+        }
+        if (overlaps != depth)
+            d.setDepthTest(depth = overlaps);
+        r_.drawQuad(r_.texture(e.texSlot), e.q, e.colour,
+                    mx::scaling(e.scale) * mx::translation(e.x, e.y, 0));
+    }
+    if (!depth)
+        d.setDepthTest(true);
+    elementCount_ = 0;
 }
 
 void Hud::startFlash(int strength) {
@@ -328,6 +362,7 @@ void Hud::draw() {
             drawElement(tex::WhiteBitmap, kScreenQuad,
                         (Colour(hud::flashAlpha(s)) << 24) | 0x00FF0000, 0.03f, 0, 0);
     }
+    flushElements();
 }
 
 } // namespace kv

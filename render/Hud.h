@@ -57,8 +57,19 @@ public:
     std::function<void()> resetChat;
 
 private:
+    // Elements are gathered as the HUD is walked and drawn together at its end.
     void drawElement(int texSlot, const QuadCorners& q, Colour c, float scale, float x, float y);
+    void flushElements();
     TextureId scratch(int width, int height);
+
+    struct Element {
+        int texSlot;
+        QuadCorners q;
+        Colour colour;
+        float scale, x, y;
+    };
+    std::array<Element, 24> elements_{};
+    size_t elementCount_ = 0;
 
     Renderer& r_;
     Game& game_;

@@ -22,21 +22,28 @@
 namespace kv {
 namespace {
 
-// The headless device, remembering which texture every quad was drawn with.
+// The headless device, remembering which texture every quad was drawn with and whether the
+// depth test was on for it.
 class QuadRecorder final : public HeadlessDevice {
 public:
     bool beginFrame(Colour) override {
         quads.clear();
+        depthTested.clear();
         return true;
     }
     void setTexture(TextureId t) override { bound_ = t; }
     void setRenderTarget(TextureId t) override { target_ = t; }
+    void setDepthTest(bool on) override { depth_ = on; }
     void drawFan(const FanVertex*, int) override {
-        if (!target_)
+        if (!target_) {
             quads.push_back(bound_);
+            depthTested.push_back(depth_);
+        }
     }
 
     std::vector<TextureId> quads; // textures of the quads drawn on screen this frame
+    std::vector<bool> depthTested;
+    bool depth_ = true;
 
 private:
     TextureId bound_ = 0, target_ = 0;
@@ -183,6 +190,43 @@ TEST(GameFrame, HudElementsFollowTheirConditions) {
     r.game.equips[0].weapon = 5;
     r.frame.drawGameFrame();
     EXPECT_EQ(r.quadsWith(tex::ShieldIcon0 + 2), 1) << "a hand axe shows the shield";
+}
+
+// The HUD lies on one plane, where the depth test lets the element drawn first keep a pixel
+// another covers too: elements that overlap keep it, the others need not pay for it.
+TEST(GameFrame, OnlyHudElementsThatOverlapAnotherAreDepthTested) {
+    FrameRig r;
+    r.log.addLogLine(0xFFFFFFFF, "hello");
+    r.game.matchPhase = 3; // the GO banner
+    auto tested = [&r](int slot) {
+        std::vector<bool> seen;
+        for (size_t i = 0; i < r.device.quads.size(); ++i)
+            if (r.device.quads[i] == r.renderer.texture(slot))
+                seen.push_back(r.device.depthTested[i]);
+        return seen;
+    };
+    using Seen = std::vector<bool>;
+    r.frame.drawGameFrame();
+    EXPECT_EQ(tested(tex::Go), Seen{false}) << "the banner overlaps nothing";
+    EXPECT_EQ(tested(tex::TextLog), Seen{false});
+    EXPECT_EQ(tested(tex::TextFps), Seen{false}) << "it ends just above the status panel";
+    EXPECT_EQ(tested(tex::Status), Seen{true}) << "the icons, bars and numbers lie on it";
+    EXPECT_EQ(tested(tex::HpBar), Seen{true});
+    EXPECT_EQ(tested(tex::TextHp), Seen{true});
+    EXPECT_EQ(tested(tex::WeaponIcon0 + r.game.equips[0].weapon), Seen{true});
+    EXPECT_TRUE(r.device.depth_) << "the test is on again for what comes after the HUD";
+
+    r.game.cameraMode = 1; // the attack cursor in the middle, over the banner
+    r.frame.drawGameFrame();
+    EXPECT_EQ(tested(tex::Go), Seen{true});
+    EXPECT_EQ(tested(tex::AttackCursor), Seen{true});
+    EXPECT_EQ(tested(tex::TextLog), Seen{false});
+
+    r.hud.startFlash(100); // over the whole screen
+    r.frame.drawGameFrame();
+    EXPECT_EQ(tested(tex::TextLog), Seen{true});
+    EXPECT_EQ(tested(tex::TextFps), Seen{true});
+    EXPECT_EQ(tested(tex::WhiteBitmap), Seen{true});
 }
 
 // One player's screen: the player side of the messages shows hits as the game does.
