@@ -57,6 +57,7 @@ struct Texture {
     GLuint tex = 0, fbo = 0;
     int width = 0, height = 0;
     bool opaque = false;                       // every texel's alpha is 255
+    uint64_t generation = 0;                   // new whenever its texels may have changed
     bool mipmaps = false, mipsPending = false; // a chain is wanted; it is not built yet
     // A coarse grid over the picture: the texel edges of its columns and rows, and per cell
     // whether a sample inside it can read a texel with any alpha (the cell grown by the one
@@ -90,6 +91,7 @@ public:
         glDeleteSamplers(1, &sampler_);
         glDeleteSamplers(1, &magSampler_);
         glDeleteSamplers(1, &minSampler_);
+        glDeleteSamplers(1, &pointSampler_);
         for (auto& [key, p] : programs_)
             glDeleteProgram(p.id);
     }
@@ -124,11 +126,14 @@ public:
         glGenSamplers(1, &sampler_);
         glGenSamplers(1, &magSampler_);
         glGenSamplers(1, &minSampler_);
+        glGenSamplers(1, &pointSampler_);
         glBindSampler(0, sampler_);
-        for (GLuint sampler : {sampler_, magSampler_, minSampler_}) {
+        for (GLuint sampler : {sampler_, magSampler_, minSampler_, pointSampler_}) {
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
         }
+        glSamplerParameteri(pointSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(pointSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         setTextureFilter(Filter::Linear, Filter::Linear, Filter::None);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -169,6 +174,7 @@ public:
         glDepthMask(depthWrite_ ? GL_TRUE : GL_FALSE);
         if (target_) {
             Texture& t = textures_.at(target_);
+            t.generation = ++generations_;
             std::fill(t.cellShows.begin(), t.cellShows.end(), uint8_t((c >> 24) != 0));
             t.shown = {};
             if (c >> 24)
@@ -180,6 +186,21 @@ public:
         if (!window_.isOpen())
             return false;
         window_.swap();
+        // Pictures resampled for a place on screen last only while drawn there every frame.
+        for (size_t i = 0; i < resampled_.size();) {
+            if (resampled_[i].frame == frame_) {
+                ++i;
+                continue;
+            }
+            if (resampled_[i].id) {
+                resampledTexels_ -= resampled_[i].texels;
+                freeTexture(textures_.at(resampled_[i].id));
+                textures_.erase(resampled_[i].id);
+            }
+            resampled_[i] = resampled_.back();
+            resampled_.pop_back();
+        }
+        ++frame_;
         return true;
     }
 
@@ -255,6 +276,7 @@ public:
         glSamplerParameteri(minSampler_, GL_TEXTURE_MAG_FILTER, m);
         glSamplerParameteri(minSampler_, GL_TEXTURE_MIN_FILTER, m);
         filtersDiffer_ = m != magFilter;
+        magLinear_ = magFilter == GL_LINEAR;
         mipFiltering_ = mip != Filter::None;
     }
 
@@ -295,6 +317,7 @@ public:
             return false;
         Texture& t = it->second;
         t.opaque = opaque(image);
+        t.generation = ++generations_;
         visibleCells(image, t);
         t.mipsPending = t.mipmaps;
         // New storage rather than writing over the old: llvmpipe waits for its threads
@@ -377,25 +400,22 @@ public:
             opaqueColour = opaqueColour && (v[i].diffuse >> 24) == 0xFF;
             oneColour = oneColour && v[i].diffuse == v[0].diffuse;
         }
-        const bool cropped = count == 4 && cropToVisible(v, cropped_);
-        if (cropped && cropped_.empty())
-            return; // nothing of it can show
         // Unlit white modulates nothing; one colour need not be interpolated.
         const bool flat = oneColour && !lighting_;
         glm::vec2 screen[kMaxFanOnScreen];
         const bool affine = onScreenAtOneDepth(v, count, screen);
-        prepare(!(flat && v[0].diffuse == 0xFFFFFFFF), opaqueColour, flat, affine);
-        useSampler(filtersDiffer_ && bound_ && affine ? samplerFor(v, count, screen) : sampler_);
-        bindVertexArray(fanVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, fanVbo_);
-        if (cropped) {
-            drawVertices(GL_TRIANGLES, cropped_.data(), int(cropped_.size()));
-            for (size_t i = 0; i < cropped_.size(); i += 6)
-                markDrawn(&cropped_[i], 6);
-        } else {
-            drawVertices(GL_TRIANGLE_FAN, v, count);
-            markDrawn(v, count);
+        FanVertex placed[4];
+        if (affine && oneColour && count == 4) {
+            if (const TextureId r = resampledFor(v, screen, placed)) {
+                const TextureId source = bound_;
+                setTexture(r);
+                drawPlaced(placed, 4, opaqueColour, flat, true, pointSampler_);
+                setTexture(source);
+                return;
+            }
         }
+        drawPlaced(v, count, opaqueColour, flat, affine,
+                   filtersDiffer_ && bound_ && affine ? samplerFor(v, count, screen) : sampler_);
     }
 
     MeshId createMesh(const MeshVertex* v, size_t n, const uint16_t* idx, size_t ni) override {
@@ -438,6 +458,7 @@ public:
         useSampler(sampler_);
         if (target_) {
             Texture& t = textures_.at(target_);
+            t.generation = ++generations_;
             std::fill(t.cellShows.begin(), t.cellShows.end(), uint8_t(1));
             t.showAll();
         }
@@ -485,6 +506,177 @@ public:
     }
 
 private:
+    // A fan with the texture bound, in pieces where parts of its picture cannot show.
+    void drawPlaced(const FanVertex* v, int count, bool opaqueColour, bool flat, bool affine,
+                    GLuint sampler) {
+        const bool cropped = count == 4 && cropToVisible(v, cropped_);
+        if (cropped && cropped_.empty())
+            return; // nothing of it can show
+        prepare(!(flat && v[0].diffuse == 0xFFFFFFFF), opaqueColour, flat, affine);
+        useSampler(sampler);
+        bindVertexArray(fanVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, fanVbo_);
+        if (cropped) {
+            drawVertices(GL_TRIANGLES, cropped_.data(), int(cropped_.size()));
+            for (size_t i = 0; i < cropped_.size(); i += 6)
+                markDrawn(&cropped_[i], 6);
+        } else {
+            drawVertices(GL_TRIANGLE_FAN, v, count);
+            markDrawn(v, count);
+        }
+    }
+
+    // A picture magnified with the linear filter onto a rectangle of the screen, and drawn
+    // there unchanged for kSteadyFrames frames running, is sampled once into a picture of the
+    // pixels it covers, which is then drawn texel for pixel without filtering: the same pixels,
+    // without a software rasteriser filtering each of them again in every frame (the HUD's pictures
+    // are all magnified). Returns that picture, with the quad of its pixels in `placed`
+    // (the same corners in the same order, moved to the pixel edges), or 0 to draw the fan
+    // as it is.
+    TextureId resampledFor(const FanVertex* v, const glm::vec2* screen, FanVertex* placed) {
+        if (!bound_ || target_ || mipFiltering_ || !magLinear_)
+            return 0;
+        const Texture& source = textures_.at(bound_);
+        if (v[0].u != v[3].u || v[1].u != v[2].u || v[0].v != v[1].v || v[2].v != v[3].v)
+            return 0;
+        for (int i = 0; i < 4; ++i)
+            if (v[i].u < 0 || v[i].u > 1 || v[i].v < 0 || v[i].v > 1)
+                return 0;
+        // Sides along the screen's axes, u across and v up or down.
+        constexpr float kTolerance = 1e-3f;
+        if (std::abs(screen[0].y - screen[1].y) > kTolerance ||
+            std::abs(screen[3].y - screen[2].y) > kTolerance ||
+            std::abs(screen[0].x - screen[3].x) > kTolerance ||
+            std::abs(screen[1].x - screen[2].x) > kTolerance)
+            return 0;
+        const float across = screen[1].x - screen[0].x, down = screen[3].y - screen[0].y;
+        const float du = v[1].u - v[0].u, dv = v[3].v - v[0].v;
+        if (std::abs(across) < 1 || std::abs(down) < 1 || du == 0 || dv == 0)
+            return 0;
+        // Magnified both ways, with the margin samplerFor keeps.
+        if (std::abs(du) * float(source.width) >= 0.99f * std::abs(across) ||
+            std::abs(dv) * float(source.height) >= 0.99f * std::abs(down))
+            return 0;
+        // The pixels whose centres lie inside, in window coordinates (y up), on the screen.
+        const glm::vec2 half = halfViewport();
+        const int viewW = window_.width(), viewH = window_.height();
+        const float xl = std::min(screen[0].x, screen[1].x) + half.x;
+        const float xr = std::max(screen[0].x, screen[1].x) + half.x;
+        const float yb = std::min(screen[0].y, screen[3].y) + half.y;
+        const float yt = std::max(screen[0].y, screen[3].y) + half.y;
+        const int px0 = std::max(0, int(std::ceil(xl - 0.5f)));
+        const int px1 = std::min(viewW, int(std::ceil(xr - 0.5f)));
+        const int py0 = std::max(0, int(std::ceil(yb - 0.5f)));
+        const int py1 = std::min(viewH, int(std::ceil(yt - 0.5f)));
+        if (px0 >= px1 || py0 >= py1)
+            return 0;
+        const int w = px1 - px0, h = py1 - py0;
+        Resampled key{bound_,
+                      source.generation,
+                      viewW,
+                      viewH,
+                      {screen[0], screen[1], screen[2], screen[3]},
+                      {v[0].u, v[1].u, v[0].v, v[3].v}};
+        auto it = std::find_if(resampled_.begin(), resampled_.end(),
+                               [&](const Resampled& r) { return r.sameDrawing(key); });
+        if (it == resampled_.end()) {
+            key.first = key.frame = frame_;
+            resampled_.push_back(key);
+            return 0;
+        }
+        it->frame = frame_;
+        if (!it->id) {
+            // Resampling costs what filtering that many pixels in a few frames would: not
+            // for pictures that move or change sooner, like an effect's animation.
+            const size_t texels = size_t(w) * h;
+            if (frame_ - it->first < kSteadyFrames ||
+                resampledTexels_ + texels > kMaxResampledTexels || w > maxTextureSize_ ||
+                h > maxTextureSize_)
+                return 0;
+            Image picture = resample(source, px0, py0, w, h, half, screen, v);
+            Texture t;
+            t.width = w;
+            t.height = h;
+            t.opaque = opaque(picture);
+            visibleCells(picture, t);
+            t.tex = storage(w, h, picture.rgba.data(), false);
+            it->id = keep(t);
+            it->texels = texels;
+            resampledTexels_ += texels;
+            rebindTexture();
+        }
+        // Each corner moved to the pixel edge beside it, on the quad's own plane.
+        const glm::vec3 p0(v[0].x, v[0].y, v[0].z), p1(v[1].x, v[1].y, v[1].z),
+            p3(v[3].x, v[3].y, v[3].z);
+        const float midX = (xl + xr) * 0.5f, midY = (yb + yt) * 0.5f;
+        for (int i = 0; i < 4; ++i) {
+            const float x = screen[i].x + half.x < midX ? float(px0) : float(px1);
+            const float y = screen[i].y + half.y < midY ? float(py0) : float(py1);
+            const float s = (x - half.x - screen[0].x) / across;
+            const float r = (y - half.y - screen[0].y) / down;
+            const glm::vec3 p = p0 + s * (p1 - p0) + r * (p3 - p0);
+            placed[i] = {p.x,
+                         p.y,
+                         p.z,
+                         v[0].diffuse,
+                         (x - float(px0)) / float(w),
+                         (float(py1) - y) / float(h)};
+        }
+        return it->id;
+    }
+
+    // The pixels [px0, px0 + w) x [py0, py0 + h) of the screen (window coordinates, given
+    // top row first) as the linear filter samples the source at their centres, repeating
+    // round its sides as the samplers do.
+    Image resample(const Texture& source, int px0, int py0, int w, int h, glm::vec2 half,
+                   const glm::vec2* screen, const FanVertex* v) {
+        std::vector<uint8_t> texels(size_t(source.width) * source.height * 4);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, source.tex);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        // Per column (row) of pixels: the texels either side of its centre and the weight of
+        // the second.
+        struct Tap {
+            int a, b;
+            uint32_t f; // in 256ths
+        };
+        auto taps = [](int n, int first, float origin, float length, float t0, float t1, int size) {
+            std::vector<Tap> out(n);
+            for (int i = 0; i < n; ++i) {
+                const float along = (float(first + i) + 0.5f - origin) / length;
+                const float t = (t0 + along * (t1 - t0)) * float(size) - 0.5f;
+                const float lo = std::floor(t);
+                const int a = int(lo);
+                out[i] = {((a % size) + size) % size, ((a + 1) % size + size) % size,
+                          uint32_t(std::lround((t - lo) * 256.0f))};
+            }
+            return out;
+        };
+        const std::vector<Tap> cols = taps(w, px0, screen[0].x + half.x, screen[1].x - screen[0].x,
+                                           v[0].u, v[1].u, source.width);
+        std::vector<Tap> rows = taps(h, py0, screen[0].y + half.y, screen[3].y - screen[0].y,
+                                     v[0].v, v[3].v, source.height);
+        std::reverse(rows.begin(), rows.end()); // top row first
+        Image out{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
+        for (int y = 0; y < h; ++y) {
+            const Tap& r = rows[y];
+            const uint8_t* above = &texels[size_t(r.a) * source.width * 4];
+            const uint8_t* below = &texels[size_t(r.b) * source.width * 4];
+            uint8_t* to = &out.rgba[size_t(y) * w * 4];
+            for (int x = 0; x < w; ++x) {
+                const Tap& c = cols[x];
+                for (int k = 0; k < 4; ++k) {
+                    const uint32_t top =
+                        above[c.a * 4 + k] * (256 - c.f) + above[c.b * 4 + k] * c.f;
+                    const uint32_t bottom =
+                        below[c.a * 4 + k] * (256 - c.f) + below[c.b * 4 + k] * c.f;
+                    to[x * 4 + k] = uint8_t((top * (256 - r.f) + bottom * r.f + 32768) >> 16);
+                }
+            }
+        }
+        return out;
+    }
+
     // One compiled combination of the program's switches (GlShader.h) with the uniform
     // values it last received, by the generation of each group.
     struct Program {
@@ -1055,6 +1247,7 @@ private:
         if (!target_)
             return;
         Texture& t = textures_.at(target_);
+        t.generation = ++generations_;
         t.showAll();
         const glm::mat4 m = worldViewProjection();
         float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
@@ -1158,8 +1351,33 @@ private:
 
     Window& window_;
     GLuint fanVao_ = 0, fanVbo_ = 0, sampler_ = 0, magSampler_ = 0, minSampler_ = 0;
-    GLuint boundSampler_ = 0;
-    bool filtersDiffer_ = false, mipFiltering_ = false;
+    GLuint pointSampler_ = 0, boundSampler_ = 0;
+    bool filtersDiffer_ = false, mipFiltering_ = false, magLinear_ = true;
+    // A drawing of a picture onto the screen (its texture and texels, the screen, its
+    // corners there and its texture rectangle), and the picture resampled for it once it
+    // was drawn so for kSteadyFrames frames running.
+    struct Resampled {
+        TextureId source = 0;
+        uint64_t generation = 0;
+        int viewW = 0, viewH = 0;
+        glm::vec2 corners[4];
+        float uv[4] = {};
+        uint64_t first = 0, frame = 0; // the frames it was first and last drawn in
+        TextureId id = 0;
+        size_t texels = 0;
+        bool sameDrawing(const Resampled& o) const {
+            return source == o.source && generation == o.generation && viewW == o.viewW &&
+                   viewH == o.viewH && std::equal(corners, corners + 4, o.corners) &&
+                   std::equal(uv, uv + 4, o.uv);
+        }
+    };
+    std::vector<Resampled> resampled_;
+    size_t resampledTexels_ = 0;
+    static constexpr uint64_t kSteadyFrames = 8;
+    // Four screens of 1024 x 768.
+    static constexpr size_t kMaxResampledTexels = size_t(4) * 1024 * 768;
+    uint64_t frame_ = 0, generations_ = 0;
+
     GLuint boundVao_ = ~0u;
     size_t fanCapacity_ = sizeof(FanVertex) * 4096, fanUsed_ = 0;
     std::vector<FanVertex> cropped_; // the pieces of the quad being drawn

@@ -515,6 +515,107 @@ TEST_F(DeviceTest, FilteredFringeOfAPictureShowsAsWhenItIsDrawnWhole) {
     EXPECT_GT(fringe, 1000) << "the block's edges are filtered over many pixels";
 }
 
+// A magnified picture drawn at the same place frame after frame is resampled once for the
+// pixels it covers: every later frame must look as the first did, mirrored, cropped, partly
+// off the screen or translucent, and follow the picture and the place when they change.
+TEST_F(DeviceTest, AMagnifiedPictureLooksTheSameEveryFrameAndFollowsItsChanges) {
+    // Colours that vary in every texel, and a ragged clear margin.
+    auto painted = [](int w, int h, int seed) {
+        Image img{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 0)};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &img.rgba[(size_t(y) * w + x) * 4];
+                p[0] = uint8_t(37 * x + 11 * y + seed), p[1] = uint8_t(13 * x * y + 3 * seed);
+                p[2] = uint8_t(200 - 9 * y + seed), p[3] = (x + y) % 7 == 0 ? 0 : 255;
+            }
+        return img;
+    };
+    dev->setTextureFilter(Filter::Linear, Filter::Point, Filter::None);
+    dev->setAlphaTest(true, 0x10);
+    const TextureId t = dev->createTexture(painted(9, 7, 0), false);
+    const TextureId target = dev->createRenderTarget(9, 7);
+    struct Drawing {
+        const char* name;
+        TextureId texture;
+        float x0, y0, x1, y1, u0, u1, v0, v1;
+        Colour colour;
+    };
+    const Drawing drawings[] = {
+        {"whole", t, -0.93f, -0.81f, 0.87f, 0.95f, 0, 1, 1, 0, 0xFFFFFFFF},
+        {"mirrored", t, -0.61f, -0.7f, 0.77f, 0.33f, 1, 0, 1, 0, 0xFFFFFFFF},
+        {"a part, upside down", t, -0.9f, -0.9f, 0.2f, 0.1f, 0.2f, 0.7f, 0.1f, 0.9f, 0xFFFFFFFF},
+        {"off the screen", t, -1.4f, 0.31f, 0.45f, 1.6f, 0, 1, 1, 0, 0xFFFFFFFF},
+        {"translucent", t, -0.83f, -0.77f, 0.91f, 0.69f, 0, 1, 1, 0, 0x90FFC040},
+        {"a target", target, -0.75f, -0.95f, 0.95f, 0.85f, 0, 1, 1, 0, 0xFFFFFFFF},
+    };
+    auto draw = [&](const Drawing& q, float shift = 0) {
+        FanVertex v[4] = {{q.x0 + shift, q.y0, 0.5f, q.colour, q.u0, q.v0},
+                          {q.x1 + shift, q.y0, 0.5f, q.colour, q.u1, q.v0},
+                          {q.x1 + shift, q.y1, 0.5f, q.colour, q.u1, q.v1},
+                          {q.x0 + shift, q.y1, 0.5f, q.colour, q.u0, q.v1}};
+        dev->setTexture(q.texture);
+        dev->drawFan(v, 4);
+    };
+    auto frame = [&](const Drawing& q, float shift = 0) {
+        EXPECT_TRUE(dev->beginFrame(0xFF204060));
+        draw(q, shift);
+        Image img = dev->readPixels();
+        dev->present();
+        return img;
+    };
+    auto worst = [](const Image& a, const Image& b) {
+        int most = 0;
+        for (size_t i = 0; i < a.rgba.size(); ++i)
+            most = std::max(most, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+        return most;
+    };
+    // What the target holds is drawn into it on the device.
+    dev->setRenderTarget(target);
+    dev->clear(0x00000000, false);
+    dev->setTexture(t);
+    dev->setBlending(false);
+    quad(*dev, -1, -1, 1, 1, 0xFFFFFFFF);
+    dev->setBlending(true);
+    dev->setRenderTarget(0);
+    for (const Drawing& q : drawings) {
+        const Image first = frame(q);
+        Image later;
+        for (int i = 0; i < 12; ++i)
+            later = frame(q);
+        EXPECT_LE(worst(first, later), 2) << q.name;
+    }
+
+    // A new picture, and the old one again at another place.
+    const Drawing& whole = drawings[0];
+    for (int i = 0; i < 12; ++i)
+        frame(whole);
+    ASSERT_TRUE(dev->updateTexture(t, painted(9, 7, 90)));
+    Image changed = frame(whole);
+    dev->setTexture(0);
+    const TextureId fresh = dev->createTexture(painted(9, 7, 90), false);
+    EXPECT_EQ(worst(changed, frame({"fresh", fresh, whole.x0, whole.y0, whole.x1, whole.y1, 0, 1, 1,
+                                    0, 0xFFFFFFFF})),
+              0);
+    ASSERT_TRUE(dev->updateTexture(t, painted(9, 7, 0)));
+    for (int i = 0; i < 12; ++i)
+        frame(whole);
+    Image moved = frame(whole, 0.25f);
+    for (int i = 0; i < 12; ++i)
+        frame(whole);
+    EXPECT_GT(worst(moved, frame(whole)), 100) << "it shows where it is drawn now";
+
+    // A target drawn into again shows what it holds now.
+    for (int i = 0; i < 12; ++i)
+        frame(drawings[5]);
+    dev->setRenderTarget(target);
+    dev->setTexture(0);
+    quad(*dev, -1, -1, 1, 1, 0xFF00FF00);
+    dev->setRenderTarget(0);
+    const Px green = at(frame(drawings[5]), 40, 30);
+    EXPECT_EQ(green.r, 0);
+    EXPECT_EQ(green.g, 255);
+}
+
 // A render target is drawn over the cells that drawing into it has reached since it was last
 // cleared: whatever was drawn into it, by fans or by pieces of a picture, must show on screen.
 TEST_F(DeviceTest, RenderTargetsShowEverythingDrawnIntoThemSinceTheirClear) {
