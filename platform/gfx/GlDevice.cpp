@@ -587,9 +587,10 @@ private:
         it->frame = frame_;
         if (!it->id) {
             // Resampling costs what filtering that many pixels in a few frames would: not
-            // for pictures that move or change sooner, like an effect's animation.
+            // for pictures that move or change sooner, like an effect's animation. One a
+            // frame, so that a screen of new pictures does not make one frame late.
             const size_t texels = size_t(w) * h;
-            if (frame_ - it->first < kSteadyFrames ||
+            if (frame_ - it->first < kSteadyFrames || resampledIn_ == frame_ + 1 ||
                 resampledTexels_ + texels > kMaxResampledTexels || w > maxTextureSize_ ||
                 h > maxTextureSize_)
                 return 0;
@@ -603,6 +604,7 @@ private:
             it->id = keep(t);
             it->texels = texels;
             resampledTexels_ += texels;
+            resampledIn_ = frame_ + 1;
             rebindTexture();
         }
         // Each corner moved to the pixel edge beside it, on the quad's own plane.
@@ -657,21 +659,30 @@ private:
         std::vector<Tap> rows = taps(h, py0, screen[0].y + half.y, screen[3].y - screen[0].y,
                                      v[0].v, v[3].v, source.height);
         std::reverse(rows.begin(), rows.end()); // top row first
+        // The four channels of each texel in lanes of 16 bits, so that one multiplication
+        // weighs them all.
+        std::vector<uint64_t> lanes(size_t(source.width) * source.height);
+        for (size_t i = 0; i < lanes.size(); ++i) {
+            const uint8_t* p = &texels[i * 4];
+            lanes[i] =
+                uint64_t(p[0]) | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 32 | uint64_t(p[3]) << 48;
+        }
+        constexpr uint64_t kHalf = 0x0080008000800080, kLow = 0x00FF00FF00FF00FF;
+        auto mix = [](uint64_t a, uint64_t b, uint32_t f) {
+            return ((a * (256 - f) + b * f + kHalf) >> 8) & kLow;
+        };
         Image out{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
         for (int y = 0; y < h; ++y) {
             const Tap& r = rows[y];
-            const uint8_t* above = &texels[size_t(r.a) * source.width * 4];
-            const uint8_t* below = &texels[size_t(r.b) * source.width * 4];
+            const uint64_t* above = &lanes[size_t(r.a) * source.width];
+            const uint64_t* below = &lanes[size_t(r.b) * source.width];
             uint8_t* to = &out.rgba[size_t(y) * w * 4];
             for (int x = 0; x < w; ++x) {
                 const Tap& c = cols[x];
-                for (int k = 0; k < 4; ++k) {
-                    const uint32_t top =
-                        above[c.a * 4 + k] * (256 - c.f) + above[c.b * 4 + k] * c.f;
-                    const uint32_t bottom =
-                        below[c.a * 4 + k] * (256 - c.f) + below[c.b * 4 + k] * c.f;
-                    to[x * 4 + k] = uint8_t((top * (256 - r.f) + bottom * r.f + 32768) >> 16);
-                }
+                const uint64_t m =
+                    mix(mix(above[c.a], above[c.b], c.f), mix(below[c.a], below[c.b], c.f), r.f);
+                to[x * 4 + 0] = uint8_t(m), to[x * 4 + 1] = uint8_t(m >> 16);
+                to[x * 4 + 2] = uint8_t(m >> 32), to[x * 4 + 3] = uint8_t(m >> 48);
             }
         }
         return out;
@@ -1377,6 +1388,7 @@ private:
     // Four screens of 1024 x 768.
     static constexpr size_t kMaxResampledTexels = size_t(4) * 1024 * 768;
     uint64_t frame_ = 0, generations_ = 0;
+    uint64_t resampledIn_ = 0; // the frame a picture was last resampled in, plus one
 
     GLuint boundVao_ = ~0u;
     size_t fanCapacity_ = sizeof(FanVertex) * 4096, fanUsed_ = 0;
