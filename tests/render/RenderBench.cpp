@@ -54,9 +54,10 @@ int main(int argc, char** argv) {
             return;
         if (fixedFrames)
             frames = fixedFrames;
-        // Ten frames first, also under callgrind: the rasteriser compiles its code for each
-        // new combination of states on first use, and that is no frame's cost.
-        for (int i = 0; i < 10; ++i)
+        // Thirty frames first, also under callgrind: the rasteriser compiles its code for each
+        // new combination of states on first use, and the device resamples pictures that stay
+        // in place once, one a frame; neither is the cost of a frame in play.
+        for (int i = 0; i < 30; ++i)
             draw();
         CALLGRIND_ZERO_STATS;
         const auto start = std::chrono::steady_clock::now();
