@@ -267,8 +267,7 @@ void Hud::updateTextTargets() {
 }
 
 void Hud::drawElement(int texSlot, const QuadCorners& q, Colour c, float scale, float x, float y) {
-    if (elementCount_ < elements_.size())
-        elements_[elementCount_++] = {texSlot, q, c, scale, x, y};
+    elements_.push_back({texSlot, q, c, scale, x, y});
 }
 
 // All HUD elements lie on one plane, and with the depth test the first drawn keeps a pixel
@@ -285,11 +284,11 @@ void Hud::flushElements() {
     };
     Device& d = r_.device();
     bool depth = true;
-    for (size_t i = 0; i < elementCount_; ++i) {
+    for (size_t i = 0; i < elements_.size(); ++i) {
         const Element& e = elements_[i];
         const QuadCorners a = bounds(e);
         bool overlaps = false;
-        for (size_t j = 0; j < elementCount_ && !overlaps; ++j) {
+        for (size_t j = 0; j < elements_.size() && !overlaps; ++j) {
             const QuadCorners b = bounds(elements_[j]);
             overlaps = j != i && a.x0 < b.x1 + kMargin && b.x0 < a.x1 + kMargin &&
                        a.y0 < b.y1 + kMargin && b.y0 < a.y1 + kMargin;
@@ -301,7 +300,7 @@ void Hud::flushElements() {
     }
     if (!depth)
         d.setDepthTest(true);
-    elementCount_ = 0;
+    elements_.clear();
 }
 
 void Hud::startFlash(int strength) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "render/Renderer.h"
 #include "render/TextRaster.h"
@@ -68,8 +69,7 @@ private:
         Colour colour;
         float scale, x, y;
     };
-    std::array<Element, 24> elements_{};
-    size_t elementCount_ = 0;
+    std::vector<Element> elements_;
 
     Renderer& r_;
     Game& game_;
