@@ -506,6 +506,13 @@ public:
     }
 
 private:
+    // Whether the quad has its texture rectangle on its corners as drawQuad lays it out: u
+    // changes from v0 to v1 only, v from v0 to v3 only.
+    static bool textureRectangleOnCorners(const FanVertex* v) {
+        return v[0].u == v[3].u && v[1].u == v[2].u && v[0].v == v[1].v && v[2].v == v[3].v &&
+               v[0].u != v[1].u && v[0].v != v[3].v;
+    }
+
     // A fan with the texture bound, in pieces where parts of its picture cannot show.
     void drawPlaced(const FanVertex* v, int count, bool opaqueColour, bool flat, bool affine,
                     GLuint sampler) {
@@ -537,7 +544,7 @@ private:
         if (!bound_ || target_ || mipFiltering_ || !magLinear_)
             return 0;
         const Texture& source = textures_.at(bound_);
-        if (v[0].u != v[3].u || v[1].u != v[2].u || v[0].v != v[1].v || v[2].v != v[3].v)
+        if (!textureRectangleOnCorners(v))
             return 0;
         for (int i = 0; i < 4; ++i)
             if (v[i].u < 0 || v[i].u > 1 || v[i].v < 0 || v[i].v > 1)
@@ -550,13 +557,8 @@ private:
             std::abs(screen[1].x - screen[2].x) > kTolerance)
             return 0;
         const float across = screen[1].x - screen[0].x, down = screen[3].y - screen[0].y;
-        const float du = v[1].u - v[0].u, dv = v[3].v - v[0].v;
-        if (std::abs(across) < 1 || std::abs(down) < 1 || du == 0 || dv == 0)
-            return 0;
-        // Magnified both ways, with the margin samplerFor keeps.
-        if (std::abs(du) * float(source.width) >= 0.99f * std::abs(across) ||
-            std::abs(dv) * float(source.height) >= 0.99f * std::abs(down))
-            return 0;
+        if (std::abs(across) < 1 || std::abs(down) < 1 || samplerFor(v, 4, screen) != magSampler_)
+            return 0; // not magnified both ways
         // The pixels whose centres lie inside, in window coordinates (y up), on the screen.
         const glm::vec2 half = halfViewport();
         const int viewW = window_.width(), viewH = window_.height();
@@ -594,18 +596,12 @@ private:
                 resampledTexels_ + texels > kMaxResampledTexels || w > maxTextureSize_ ||
                 h > maxTextureSize_)
                 return 0;
-            Image picture = resample(source, px0, py0, w, h, half, screen, v);
-            Texture t;
-            t.width = w;
-            t.height = h;
-            t.opaque = opaque(picture);
-            visibleCells(picture, t);
-            t.tex = storage(w, h, picture.rgba.data(), false);
-            it->id = keep(t);
+            it->id = createTexture(resample(source, px0, py0, w, h, half, screen, v), false);
+            if (!it->id)
+                return 0;
             it->texels = texels;
             resampledTexels_ += texels;
             resampledIn_ = frame_ + 1;
-            rebindTexture();
         }
         // Each corner moved to the pixel edge beside it, on the quad's own plane.
         const glm::vec3 p0(v[0].x, v[0].y, v[0].z), p1(v[1].x, v[1].y, v[1].z),
@@ -648,8 +644,8 @@ private:
                 const float along = (float(first + i) + 0.5f - origin) / length;
                 const float t = (t0 + along * (t1 - t0)) * float(size) - 0.5f;
                 const float lo = std::floor(t);
-                const int a = int(lo);
-                out[i] = {((a % size) + size) % size, ((a + 1) % size + size) % size,
+                auto wrap = [size](int k) { return (k % size + size) % size; };
+                out[i] = {wrap(int(lo)), wrap(int(lo) + 1),
                           uint32_t(std::lround((t - lo) * 256.0f))};
             }
             return out;
@@ -930,8 +926,7 @@ private:
         const Texture& t = textures_.at(bound_);
         if (t.cellShows.empty())
             return false;
-        if (v[0].u != v[3].u || v[1].u != v[2].u || v[0].v != v[1].v || v[2].v != v[3].v ||
-            v[0].u == v[1].u || v[0].v == v[3].v)
+        if (!textureRectangleOnCorners(v))
             return false;
         for (int i = 1; i < 4; ++i)
             if (v[i].diffuse != v[0].diffuse)
